@@ -106,6 +106,8 @@ public:
     Int32 elemsPerType[CensusTypeCount] = {};
     Int64 polysPerType[CensusTypeCount] = {};
     GS::HashTable<API_ElemTypeID, std::vector<LibRow>> sortedGsms;
+    // The live settings have taken this census's levels (once: later choices are the user's).
+    bool levelsTaken = false;
     // A refused placement change has been shown to the user in this census (shown once per census).
     bool changeRefusedShown = false;
 };

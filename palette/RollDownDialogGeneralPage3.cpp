@@ -45,6 +45,8 @@ RollDownDialogGeneralPage3::~RollDownDialogGeneralPage3 ()
 
 void RollDownDialogGeneralPage3::PopUpChanged (const DG::PopUpChangeEvent& ev)
 {
+    // The default shown is the default a save stores, also when no count follows (Keep).
+    Data::Instance ().defaultDetLev = static_cast<Int16> (ev.GetSource ()->GetSelectedItem () - 1);
     if (ev.GetSource ()->GetSelectedItem () != KeepEntry) {
         RollDownPalette* palette = GetPalette ();
         if (palette != nullptr && palette->generalPage5 != nullptr)

@@ -2,6 +2,7 @@
 
 #include "ModuleData.h"
 #include "census/RefreshData.h"
+#include "gs/MemoryHandle.h"
 
 Data::Data ()
 {
@@ -13,12 +14,26 @@ Data::~Data ()
     detLevValuesGuidIndex.Clear ();
 }
 
+namespace {
+
+Data* made = nullptr;
+
+}   // namespace
+
 Data& Data::Instance ()
 {
     static Data instance;
+    made = &instance;
     if (instance.generation != ModuleData::Instance ().Generation ())
         instance.RebuildFromStoredCopy ();
     return instance;
+}
+
+Data* Data::Existing ()
+{
+    if (made == nullptr || made->generation != ModuleData::Instance ().Generation ())
+        return nullptr;
+    return made;
 }
 
 void Data::RebuildFromStoredCopy ()
@@ -34,9 +49,10 @@ void Data::RebuildFromStoredCopy ()
 
 void Data::WriteBackToDetLevValuesGuidIndexFC ()
 {
-    const RefreshData* census = RefreshData::current;
-    if (census == nullptr)
+    RefreshData* census = RefreshData::current;
+    if (census == nullptr || census->levelsTaken)
         return;
+    census->levelsTaken = true;
     // A part whose level the census could not settle (the host failed to answer) keeps what the
     // project stores: a failed call must not cost it its level.
     for (const auto& type : census->sortedGsms)
@@ -51,6 +67,22 @@ GSErrCode Data::WriteToModule ()
     WriteBackToDetLevValuesGuidIndexFC ();
     if (storedCopyError != NoError)
         return storedCopyError;
+    // A merge may have added entries to the stored block since the table was made (the host takes
+    // another project's block whole when this one has none, without asking the merge handler).
+    GSHandle block = nullptr;
+    const GSErrCode readErr = DataHandle_Read (&block);
+    if (readErr != NoError) {
+        BMKillHandle (&block);
+        return readErr;
+    }
+    if (block != nullptr) {
+        API_ModulData record{};
+        record.dataHdl = block;
+        ::detLevValuesGuidIndex stored;
+        ReadValues (&stored, &record);
+        BMKillHandle (&block);
+        TakeStoredEntries (stored);
+    }
     const GuidStr defaultKey (defaultDetLevGuid);
     // The default key lives in the table only for the store, also when the store throws.
     struct DefaultRecord {
@@ -60,4 +92,12 @@ GSErrCode Data::WriteToModule ()
     } defaultRecord{detLevValuesGuidIndex, defaultKey};
     detLevValuesGuidIndex.Put (defaultKey, defaultDetLev);
     return WriteValues (&detLevValuesGuidIndex, nullptr);
+}
+
+void Data::TakeStoredEntries (const ::detLevValuesGuidIndex& stored)
+{
+    const GuidStr defaultKey (defaultDetLevGuid);
+    for (const auto& pair : stored)
+        if (!(pair.key == defaultKey))
+            detLevValuesGuidIndex.Add (pair.key, pair.value);   // a live entry keeps its value
 }

@@ -6,9 +6,12 @@
 // The singleton lives from first use until unload and owns its table. It follows the open project:
 // the first Instance () after a project closed (ModuleData::ClearReadFlag) rebuilds the table and
 // the default from the new project's stored copy, so no project's levels reach another's block.
-// The scope fields are the palette's and are kept. A store answers the host's code and leaves the
-// table as it was; it refuses (answering the read's code) to overwrite a stored block that could
-// not be read, so a damaged read never costs the project its stored levels.
+// The scope fields are the palette's and are kept. A census's levels are taken once, right after
+// it (a later save takes them no more, so a level chosen since then in the change dialog or the
+// default pop-up is what the save stores). Entries another project's merge brought into the stored
+// block join the table where it has none. A store answers the host's code and leaves the table as
+// it was; it refuses (answering the read's code) to overwrite a stored block that could not be
+// read, so a damaged read never costs the project its stored levels.
 // Host main thread only.
 #pragma once
 
@@ -19,11 +22,19 @@ public:
     static Data& Instance ();
     ~Data ();
 
+    // The singleton when it has been made for the open project, else null (makes nothing).
+    static Data* Existing ();
+
     // Copies the current census rows' levels into the table and the census' default into
-    // defaultDetLev; nothing changes when no census has run since the project opened.
+    // defaultDetLev, once per census; nothing changes when no census has run since the project
+    // opened or this census's levels were taken already.
     void WriteBackToDetLevValuesGuidIndexFC ();
-    // Copies back, then stores the table with the default record; answers the store's code.
+    // Copies back, takes what the stored block holds beyond the table (a merge's entries), then
+    // stores the table with the default record; answers the store's code.
     GSErrCode WriteToModule ();
+    // Adds the stored entries whose parts the table lacks (the table's own entries win); the
+    // default record is not an entry.
+    void TakeStoredEntries (const ::detLevValuesGuidIndex& stored);
 
     bool useMarquee = false;
     bool allStories = false;

@@ -16,6 +16,7 @@
 //   - nothing past the block's size is read.
 #include "TesseraModuleData.h"
 
+#include "Data.h"
 #include "Dlg_ErrorMessage.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
@@ -209,6 +210,10 @@ GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, co
         for (const auto& pair : added)
             merged.Add (pair.key, pair.value);   // a key the first holds keeps the first's value
         WriteValues (&merged, destination);
+        // The open project's live levels take the merged entries now, so a census before the next
+        // save already follows them and the save keeps them.
+        if (Data* live = Data::Existing ())
+            live->TakeStoredEntries (merged);
     } catch (...) {
         // The host's merge must not see an exception; the destination keeps what it had.
     }

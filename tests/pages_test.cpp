@@ -214,7 +214,7 @@ TEST_F (PagesTest, ChoosingLevelsZeroToTwoRefreshesAtOnceAndKeepWaitsForTheNextR
         EXPECT_EQ (RefreshData::current->totalPolygons, c.total);
         EXPECT_EQ (Title (2), AddonString (144, 1) + AddonString (150, c.entry));
     }
-    EXPECT_EQ (Data::Instance ().defaultDetLev, 1) << "keep is stored only at the next refresh";
+    EXPECT_EQ (Data::Instance ().defaultDetLev, 3) << "keep counts nothing, but a save stores the default shown";
     DG::Driver (*P ().generalPage5).Click (2);
     EXPECT_EQ (Data::Instance ().defaultDetLev, 3);
     EXPECT_EQ (P ().generalPage3->GetSelectedItem (), 4);

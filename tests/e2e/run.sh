@@ -135,6 +135,10 @@ session save-level office.json
 session reopen-level again
 session merge office-levels.json
 session fail-creation office.json
+session keep-choice two-parts-detailed.json
+session default-popup office-levels.json
+session merge-after-count office-levels.json
+session merge-no-block office.json
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
