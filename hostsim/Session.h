@@ -86,6 +86,7 @@ public:
         host.failures.Fail (operation, code, first, count);
     }
     void ClearFailures () { host.failures.Clear (); }
+    bool HasOperation (const std::string& operation) const { return host.HasOperation (operation); }
     Outcome Print (PrintTarget what);
 
     // The user's actions on a panel open now, by dialog resource number and item number.

@@ -73,6 +73,10 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
 // Reads and parses the script file at `path`; an unreadable file is an error like a bad line.
 bool LoadSessionScript (const std::string& path, SessionScript* script, std::string* error);
 
+// Checks what only the host can: every `fail` names an operation it has. Bad input (status 2)
+// naming the first line that does not; nothing is run.
+Outcome CheckSessionScript (const Session& session, const SessionScript& script);
+
 // Runs the steps; after the last one, queued answers that no dialog used are a failure.
 Outcome RunSessionScript (Session& session, const SessionScript& script);
 

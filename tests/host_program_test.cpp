@@ -152,6 +152,49 @@ TEST (SessionScriptParser, UnreadableFileNamesTheFile)
     std::string error;
     EXPECT_FALSE (HostSim::LoadSessionScript ("/nonexistent/s.txt", &script, &error));
     EXPECT_EQ (error.rfind ("/nonexistent/s.txt: cannot read the session script", 0), 0u) << error;
+    // A folder opens for reading on this system but is no script: refused, never an empty session.
+    EXPECT_FALSE (HostSim::LoadSessionScript ("/tmp", &script, &error));
+    EXPECT_EQ (error, "/tmp: is a folder; expected a session script file");
+}
+
+TEST (SessionScriptParser, AByteOrderMarkBeforeTheFirstLineIsReadPast)
+{
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("b.txt", "\xEF\xBB\xBFmenu\r\nundo\n", &script, &error)) << error;
+    ASSERT_EQ (script.steps.size (), 2u);
+    EXPECT_EQ (script.steps[0].action, ScriptAction::Menu);
+    // Only at the very start: elsewhere the mark is a word like any other.
+    EXPECT_FALSE (HostSim::ParseSessionScript ("b.txt", "menu\n\xEF\xBB\xBFundo\n", &script, &error));
+    EXPECT_EQ (error, "b.txt:2: unknown action '\\xef\\xbb\\xbfundo'; expected one of " +
+                          error.substr (error.find ("menu, ")));
+}
+
+TEST (SessionScriptParser, MessagesQuoteAShortEscapedExcerptOfWhatWasFound)
+{
+    struct Case {
+        std::string text;
+        std::string message;   // the whole message after "s.txt:1: "
+    };
+    const std::string junk (3000000, '\x01');
+    const Case cases[] = {
+        {"menu " + std::string (100, 'x'),
+         "menu: expected the end of the line, found '" + std::string (60, 'x') + "... (100 bytes)'"},
+        {"menu " + junk, "menu: expected the end of the line, found '" + [] {
+             std::string escaped;
+             for (int i = 0; i < 60; ++i)
+                 escaped += "\\x01";
+             return escaped;
+         }() + "... (3000000 bytes)'"},
+        {"print \x1b[2Jreport\\", "print: expected what to print (report, palette, selection, module-data, dialogs, "
+                                    "host-calls, menu), found '\\x1b[2Jreport\\x5c'"},
+    };
+    for (const Case& c : cases) {
+        SessionScript script;
+        std::string error;
+        EXPECT_FALSE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error));
+        EXPECT_EQ (error, "s.txt:1: " + c.message);
+    }
 }
 
 // ---- the runner -------------------------------------------------------------------------
@@ -432,6 +475,29 @@ TEST_F (SessionTest, RefusedAndUnusedAnswersFailNamingTheirLine)
     HostSim::Session later (host, *client, out);
     const Outcome unused = Run (later, "menu\nanswer 32402 click 3\n");
     EXPECT_EQ (unused.message, "s.txt:2: the answer was never used: no dialog it fits was shown");
+}
+
+TEST_F (SessionTest, FailNamingAnOperationTheHostLacksIsRefusedBeforeAnythingRuns)
+{
+    HostSim::Session session (host, *client, out);
+    SessionScript script;
+    std::string error;
+    const char* const known[] = {"fail ACAPI_Element_Get 5", "fail GDAT 5", "fail SaveProject:rename 5"};
+    for (const char* line : known) {
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", line, &script, &error)) << error;
+        EXPECT_TRUE (HostSim::CheckSessionScript (session, script).IsOk ()) << line;
+    }
+    // Misspelt names, a selector nobody registered, a name that differs only in case.
+    for (const char* name : {"ACAPI_Element_Gett", "QQQQ", "acapi_element_get", "SaveProject:"}) {
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", std::string ("menu\nfail ") + name + " 5\n", &script, &error));
+        const Outcome checked = HostSim::CheckSessionScript (session, script);
+        EXPECT_EQ (checked.kind, Outcome::Kind::BadInput) << name;
+        EXPECT_EQ (checked.message.rfind (std::string ("s.txt:2: fail: the host has no operation '") + name + "'", 0), 0u)
+            << checked.message;
+    }
+    const Outcome ran = Run (session, "fail ACAPI_Element_Gett 5\n");
+    EXPECT_EQ (ran.kind, Outcome::Kind::BadInput) << "run unchecked, the step still refuses";
+    EXPECT_EQ (host.failures.Calls ("ACAPI_Element_Gett"), 0);
 }
 
 TEST_F (SessionTest, PrintsSelectionAndModuleDataAsText)
