@@ -53,12 +53,23 @@ expect_exit "no project" 2 -- && expect_in "no project" "$WORK/err" "PROJECT is 
 expect_exit "unknown option" 2 -- "$WORK/house.json" --frobnicate && expect_in "unknown option" "$WORK/err" "frobnicate"
 expect_exit "bad locale" 2 -- "$WORK/house.json" --locale 'no locale!' &&
     expect_in "bad locale" "$WORK/err" "--locale: expected a locale name"
+expect_exit "version" 0 -- --version && expect_in "version" "$WORK/out" "tessera-host "
+expect_exit "unknown locale" 2 -- "$WORK/house.json" --locale xx_YY &&
+    expect_in "unknown locale" "$WORK/err" "--locale: no number formats for 'xx_YY'"
+expect_exit "folder as script" 2 -- "$WORK/house.json" --script "$WORK" &&
+    expect_in "folder as script" "$WORK/err" "$WORK: is a folder; expected a session script file"
+printf 'menu\nfail ACAPI_Element_Gett 5\n' > "$WORK/unknown-fail.txt"
+if expect_exit "fail of no operation" 2 -- "$WORK/house.json" --script "$WORK/unknown-fail.txt"; then
+    expect_in "fail of no operation" "$WORK/err" "unknown-fail.txt:2: fail: the host has no operation 'ACAPI_Element_Gett'"
+    [ ! -s "$WORK/out" ] && pass "fail of no operation: nothing ran" || fail "fail of no operation: steps ran"
+fi
 expect_exit "missing add-on" 2 -- "$WORK/house.json" --addon "$WORK/none.apx" &&
     expect_in "missing add-on" "$WORK/err" "$WORK/none.apx: cannot load the add-on module"
 
 # A shared object that is no add-on, and an add-on without its resource file beside it.
 ADDON_DIR=$(dirname "$HOST")
-expect_exit "module without exports" 2 -- "$WORK/house.json" --addon "$ADDON_DIR/libtessera_platform.so" &&
+PLATFORM_LIB=$(ls "$ADDON_DIR/libtessera_platform.so" "$ADDON_DIR/platform/libtessera_platform.so" 2> /dev/null | head -n 1)
+expect_exit "module without exports" 2 -- "$WORK/house.json" --addon "$PLATFORM_LIB" &&
     expect_in "module without exports" "$WORK/err" "libtessera_platform.so: the add-on module does not export GetExportedFuncAddrs"
 cp "$ADDON_DIR/Tessera.apx" "$WORK/Lonely.apx"
 expect_exit "add-on without resources" 2 -- "$WORK/house.json" --addon "$WORK/Lonely.apx" &&
