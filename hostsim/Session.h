@@ -107,6 +107,9 @@ public:
     // The line of the first queued answer no dialog has taken; 0 when all were taken.
     Int32 FirstUnusedAnswerLine () const;
     const DG::RecordingAgent& Agent () const { return agent; }
+    // One line for each modal dialog the add-on showed that no queued answer reached (so nobody
+    // saw it), in order: its title and its texts. What a user would have read.
+    std::vector<std::string> UnansweredDialogs () const;
 
     // The ids of the visible modeless windows (palettes), oldest first.
     static std::vector<Int32> VisibleModelessWindows ();

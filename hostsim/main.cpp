@@ -178,6 +178,8 @@ int main (int argc, char** argv)
                 exitCode = Fail (ExitCodeOf (outcome), outcome.message);
             else if (!finished.IsOk ())
                 exitCode = Fail (ExitCodeOf (finished), finished.message);
+            for (const std::string& dialog : session.UnansweredDialogs ())
+                std::cerr << "tessera-host: note: " << dialog << "\n";
         }
         host.Unbind (client);
     }

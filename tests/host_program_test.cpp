@@ -459,6 +459,29 @@ TEST_F (SessionTest, ModalDialogsAreAnsweredFromTheQueueAndPrinted)
     EXPECT_NE (printed.find ("[ ] "), std::string::npos) << "rendered as shown, before the answers: " << printed;
     EXPECT_NE (printed.find ("-- dialog 128 closed with OK"), std::string::npos) << printed;
     EXPECT_NE (printed.find ("-- dialog 128 closed with Cancel"), std::string::npos) << printed;
+    // Only the dialog no answer reached is noted, with its texts, as nobody saw it.
+    const std::vector<std::string> notes = session.UnansweredDialogs ();
+    ASSERT_EQ (notes.size (), 1u);
+    EXPECT_EQ (notes[0], "the add-on showed dialog 128 \"Tessera\": " + TestSupport::AddonString (134, 1) + " | " +
+                             TestSupport::AddonString (134, 2) + " (closed by its button: no answer was queued)");
+}
+
+TEST_F (SessionTest, ANoteOfAnUnansweredDialogGivesTheMeaningOfAHostErrorCode)
+{
+    HostSim::Session session (host, *client, out);
+    {
+        Dlg_ErrorMessage dialog (static_cast<Int32> (0x81060196), "ReadValues ()");
+        dialog.Invoke ();
+        Dlg_ErrorMessage other (static_cast<Int32> (12345), "elsewhere");
+        other.Invoke ();
+    }
+    const std::vector<std::string> notes = session.UnansweredDialogs ();
+    ASSERT_EQ (notes.size (), 2u);
+    EXPECT_NE (notes[0].find (": -2130312810 (host error 0x81060196: stored module data of another version, which the "
+                              "add-on could not read) | ReadValues ()"),
+               std::string::npos)
+        << notes[0];
+    EXPECT_NE (notes[1].find (": 12345 | elsewhere ("), std::string::npos) << "no meaning for a code the host lacks";
 }
 
 TEST_F (SessionTest, RefusedAndUnusedAnswersFailNamingTheirLine)

@@ -75,6 +75,27 @@ cp "$ADDON_DIR/Tessera.apx" "$WORK/Lonely.apx"
 expect_exit "add-on without resources" 2 -- "$WORK/house.json" --addon "$WORK/Lonely.apx" &&
     expect_in "add-on without resources" "$WORK/err" "$WORK/Lonely.rsrc"
 
+# A names file that gives no entries is not silent: the host notes what the add-on showed,
+# naming the file; the session goes on.
+cp "$ADDON_DIR/Tessera.apx" "$ADDON_DIR/Tessera.rsrc" "$WORK/"
+: > "$WORK/Tessera.txt"
+if expect_exit "empty names file" 0 -- "$WORK/house.json" --addon "$WORK/Tessera.apx"; then
+    expect_in "empty names file" "$WORK/err" "\"Tessera - $WORK/Tessera.txt\": The detail-parameter names file holds no entries."
+fi
+
+# Stored settings of another version: read by nobody, said once, kept as they are through a save.
+sed 's/"version": 2,/"version": 3,/' "$DATA/office-levels.json" > "$WORK/old-settings.json"
+printf 'print module-data\n' > "$WORK/print-module-data.txt"
+"$HOST" "$WORK/old-settings.json" --script "$WORK/print-module-data.txt" > "$WORK/stored.before" 2> /dev/null
+printf 'menu\nsave\nprint module-data\n' > "$WORK/old-settings.txt"
+if expect_exit "unreadable settings" 0 -- "$WORK/old-settings.json" --script "$WORK/old-settings.txt"; then
+    [ "$(grep -c 'host error 0x81060196' "$WORK/err")" -eq 1 ] && pass "unreadable settings: said once" ||
+        { fail "unreadable settings: not said exactly once"; sed 's/^/    /' "$WORK/err"; }
+    grep '^module data\|^{' "$WORK/out" > "$WORK/stored.after"
+    cmp -s "$WORK/stored.before" "$WORK/stored.after" && pass "unreadable settings: kept as they were" ||
+        { fail "unreadable settings: the stored block changed"; diff "$WORK/stored.before" "$WORK/stored.after"; }
+fi
+
 cp "$WORK/bad-story.json" "$WORK/bad-story.before"
 if expect_exit "bad project" 2 -- "$WORK/bad-story.json" --save; then
     expect_in "bad project" "$WORK/err" "$WORK/bad-story.json: \$.elements[0].story"
