@@ -96,6 +96,9 @@ public:
     Outcome ChoosePopUp (Int16 panel, Int16 item, Int16 entry);
     Outcome SelectRows (Int16 panel, Int16 item, const std::vector<Int16>& rows);
     Outcome ListClick (Int16 panel, Int16 item, Int16 row, Int32 offset, DG::Key::Modifiers modifiers, bool twice);
+    // The one row of list `item` one of whose fields reads `text` (blanks around it aside), as the
+    // user finds a row by its name; a failure when none or several do.
+    Outcome RowByText (Int16 panel, Int16 item, const std::string& text, Int16* row) const;
     // Panel 0: the one visible modeless window (the palette).
     Outcome Resize (Int16 panel, Int32 width, Int32 height);
     Outcome CloseBox (Int16 panel);

@@ -1,9 +1,12 @@
 // Session scripts: the line parser (one table of actions) and the runner.
 //
 // Grammar, one action per line; words are separated by blanks; a word that starts with `#` starts
-// a comment that runs to the end of the line; blank lines are ignored:
+// a comment that runs to the end of the line; blank lines are ignored; a byte-order mark before
+// the first line is read past:
 //   line    = action { word } [ comment ]
+//   word    = '"' { any but '"' } '"' { nonblank } | nonblank { nonblank }   (a quoted text is one word)
 //   number  = [ "-" ] digit { digit }            (decimal, range-checked per place)
+//   ROW     = number | "row" '"' TEXT '"'        (list-click, double-click, select-rows: a row by its text)
 //   mods    = { "command" | "option" | "shift" } (each at most once)
 //   answer  = "answer" [ DIALOG ] ( "click" ITEM | "check" ITEM | "uncheck" ITEM | "select" ITEM ROW
 //           | "list-click" ITEM ROW X mods | "double-click" ITEM ROW X mods
@@ -172,6 +175,26 @@ Int16 TakeRow (Words& w)
 {
     return w.TakeShort ("a row number");
 }
+// A row number, or `row "TEXT"`: the row is found by its text when the step runs (0 then, and
+// `text` set).
+Int16 TakeRowOrText (Words& w, std::string* text)
+{
+    text->clear ();
+    if (w.AtEnd () || (w.Peek () != "row" && w.Peek ().find_first_not_of ("-0123456789") != std::string::npos))
+        w.Expected ("a row number (1 to 32767) or row \"TEXT\"");
+    if (w.Peek () != "row")
+        return TakeRow (w);
+    w.TakeWord ("row");
+    const std::string expected = "a row's text in double quotes";
+    if (w.AtEnd ())
+        w.Expected (expected);
+    const std::string& word = w.Peek ();
+    if (word.size () < 3 || word.front () != '"' || word.back () != '"' ||
+        word.find ('"', 1) != word.size () - 1)
+        w.Expected (expected);
+    *text = w.TakeWord (expected).substr (1, word.size () - 2);
+    return 0;
+}
 Int32 TakeOffset (Words& w)
 {
     return w.TakeNumber ("a horizontal offset in pixels", 0, MaxInt16);
@@ -284,6 +307,19 @@ Int32 TakeCode (Words& w)
     return static_cast<Int32> (value);
 }
 
+// list-click and double-click: PANEL ITEM ROW X [mods], the row by number or by text.
+void ParseRowClick (Words& w, ScriptStep& s)
+{
+    s.panel = TakePanel (w);
+    s.item = TakeItem (w);
+    std::string text;
+    s.row = TakeRowOrText (w, &text);
+    if (!text.empty ())
+        s.rowTexts.push_back (text);
+    s.number = TakeOffset (w);
+    s.modifiers = w.TakeModifiers ();
+}
+
 using ActionParser = void (*) (Words& w, ScriptStep& step);
 
 struct ActionEntry {
@@ -330,26 +366,14 @@ const ActionEntry actions[] = {
      [] (Words& w, ScriptStep& s) {
          s.panel = TakePanel (w);
          s.item = TakeItem (w);
-         s.rows.push_back (TakeRow (w));
-         while (!w.AtEnd ())
-             s.rows.push_back (TakeRow (w));
+         std::string text;
+         do {
+             s.rows.push_back (TakeRowOrText (w, &text));
+             s.rowTexts.push_back (text);
+         } while (!w.AtEnd ());
      }},
-    {"list-click", ScriptAction::ListClick,
-     [] (Words& w, ScriptStep& s) {
-         s.panel = TakePanel (w);
-         s.item = TakeItem (w);
-         s.row = TakeRow (w);
-         s.number = TakeOffset (w);
-         s.modifiers = w.TakeModifiers ();
-     }},
-    {"double-click", ScriptAction::DoubleClick,
-     [] (Words& w, ScriptStep& s) {
-         s.panel = TakePanel (w);
-         s.item = TakeItem (w);
-         s.row = TakeRow (w);
-         s.number = TakeOffset (w);
-         s.modifiers = w.TakeModifiers ();
-     }},
+    {"list-click", ScriptAction::ListClick, &ParseRowClick},
+    {"double-click", ScriptAction::DoubleClick, &ParseRowClick},
     {"resize", ScriptAction::Resize,
      [] (Words& w, ScriptStep& s) {
          s.panel = TakeWindow (w);
@@ -419,6 +443,10 @@ std::vector<std::string> SplitWords (const std::string& line)
         if (i >= line.size () || line[i] == '#')
             break;
         const size_t start = i;
+        if (line[i] == '"') {   // a quoted text is one word, blanks and '#' included
+            const size_t close = line.find ('"', i + 1);
+            i = close == std::string::npos ? line.size () : close + 1;
+        }
         while (i < line.size () && line[i] != ' ' && line[i] != '\t')
             ++i;
         words.push_back (line.substr (start, i - start));
@@ -454,12 +482,28 @@ Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep
         return session.TypeValue (step.panel, step.item, step.number);
     case ScriptAction::PopUp:
         return session.ChoosePopUp (step.panel, step.item, static_cast<Int16> (step.number));
-    case ScriptAction::SelectRows:
-        return session.SelectRows (step.panel, step.item, step.rows);
+    case ScriptAction::SelectRows: {
+        std::vector<Int16> rows = step.rows;
+        for (size_t i = 0; i < rows.size () && i < step.rowTexts.size (); ++i) {
+            if (step.rowTexts[i].empty ())
+                continue;
+            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts[i], &rows[i]);
+            if (!found.IsOk ())
+                return found;
+        }
+        return session.SelectRows (step.panel, step.item, rows);
+    }
     case ScriptAction::ListClick:
-    case ScriptAction::DoubleClick:
-        return session.ListClick (step.panel, step.item, step.row, step.number, step.modifiers,
+    case ScriptAction::DoubleClick: {
+        Int16 row = step.row;
+        if (!step.rowTexts.empty ()) {
+            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts.front (), &row);
+            if (!found.IsOk ())
+                return found;
+        }
+        return session.ListClick (step.panel, step.item, row, step.number, step.modifiers,
                                   step.action == ScriptAction::DoubleClick);
+    }
     case ScriptAction::Resize:
         return session.Resize (step.panel, step.number, step.height);
     case ScriptAction::CloseBox:

@@ -52,6 +52,9 @@ struct ScriptStep {
     Int32 number = 0;   // edit value, pop-up entry, offset, width, event, message, poll
     Int32 height = 0;
     std::vector<Int16> rows;   // select-rows
+    // The rows named by their text (`row "Fig Tree"`), found when the step runs: list-click and
+    // double-click one (row then 0), select-rows one per row (empty: that row is by number).
+    std::vector<std::string> rowTexts;
     DG::Key::Modifiers modifiers = DG::Key::NoModifier;
     std::string path;   // open, merge: as written; resolved against the script's folder
     PrintTarget print = PrintTarget::Report;

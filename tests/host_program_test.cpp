@@ -4,6 +4,7 @@
 // host's table, as any add-on installs them.
 #include "TestHost.h"
 
+#include "dg/ListBox.h"
 #include "dg/Palette.h"
 #include "dg/PanelObserver.h"
 #include "dg/PanelState.h"
@@ -54,7 +55,14 @@ TEST (SessionScriptParser, BadLinesNameFileLineAndWhatWasExpected)
         {"list-click 32513 6 1 5 command command", "1: list-click: expected a modifier key not named before"},
         {"double-click 32513 6 1",
          "1: double-click: expected a horizontal offset in pixels (0 to 32767), found the end of the line"},
-        {"select-rows 32513 6", "1: select-rows: expected a row number (1 to 32767), found the end of the line"},
+        {"select-rows 32513 6", "1: select-rows: expected a row number (1 to 32767) or row \"TEXT\", found the end of the line"},
+        {"select-rows 32513 6 0", "1: select-rows: expected a row number (1 to 32767), found '0'"},
+        {"select-rows 32513 6 Fig", "1: select-rows: expected a row number (1 to 32767) or row \"TEXT\", found 'Fig'"},
+        {"list-click 32513 6 row Fig 5", "1: list-click: expected a row's text in double quotes, found 'Fig'"},
+        {"list-click 32513 6 row \"\" 5", "1: list-click: expected a row's text in double quotes, found '\"\"'"},
+        {"list-click 32513 6 row \"Fig Tree 5", "1: list-click: expected a row's text in double quotes, found '\"Fig Tree 5'"},
+        {"list-click 32513 6 row \"Fig\"x 5", "1: list-click: expected a row's text in double quotes, found '\"Fig\"x'"},
+        {"double-click 32513 6 row \"Fig Tree\"", "1: double-click: expected a horizontal offset in pixels (0 to 32767), found the end"},
         {"answer frobnicate", "1: answer: expected an answer (click, check, uncheck, select, list-click, double-click, "
                               "hotkey, close-box, done), found 'frobnicate'"},
         {"answer hotkey f1", "1: answer: expected a key (enter, tab, back, delete, escape, up, down, left, right or "
@@ -144,6 +152,26 @@ TEST (SessionScriptParser, CommentsBlanksTabsAndLineEndsAreReadAsAUserWroteThem)
     EXPECT_EQ (script.steps[8].number, 300);
     EXPECT_EQ (script.steps[8].height, 420);
     EXPECT_EQ (script.steps[9].path, "other.json");
+}
+
+TEST (SessionScriptParser, RowsByTheirTextAreQuotedWordsKeptForTheRun)
+{
+    const std::string text = "double-click 32513 6 row \"Fig Tree\" 40 command  # the tree\n"
+                             "select-rows 32513 6 2 row \"# not a comment\" row \"Sofa\"\n"
+                             "list-click 32513 6 7 5\n";
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", text, &script, &error)) << error;
+    ASSERT_EQ (script.steps.size (), 3u);
+    EXPECT_EQ (script.steps[0].row, 0);
+    EXPECT_EQ (script.steps[0].rowTexts, (std::vector<std::string>{"Fig Tree"}));
+    EXPECT_EQ (script.steps[0].number, 40);
+    EXPECT_EQ (script.steps[0].modifiers, DG::Key::Command);
+    EXPECT_EQ (script.steps[0].text, "double-click 32513 6 row \"Fig Tree\" 40 command");
+    EXPECT_EQ (script.steps[1].rows, (std::vector<Int16>{2, 0, 0}));
+    EXPECT_EQ (script.steps[1].rowTexts, (std::vector<std::string>{"", "# not a comment", "Sofa"}));
+    EXPECT_EQ (script.steps[2].row, 7);
+    EXPECT_TRUE (script.steps[2].rowTexts.empty ());
 }
 
 TEST (SessionScriptParser, UnreadableFileNamesTheFile)
@@ -591,6 +619,45 @@ TEST_F (SessionTest, UserActionsReachThePaletteOnlyWhileItIsShownAndTakingEvents
         << "the driver's own words";
     EXPECT_EQ (Run (session, "popup 32512 1 2\n").message, "s.txt:1: popup 32512 1 2: no dialog 32512 is open");
     palette.Detach (recorder);
+}
+
+TEST_F (SessionTest, RowsNamedByTheirTextAreFoundWhenTheStepRuns)
+{
+    HostSim::Session session (host, *client, out);
+    DG::Palette palette (DG::Rect{0, 0, 380, 500}, GS::Guid (), DG::Dialog::HVGrow, DG::Dialog::CloseBox);
+    DG::TabControl tabs (palette, 380);
+    std::unique_ptr<DG::TabPage> page;
+    {
+        ResourceModuleLock lock;
+        page = std::make_unique<DG::TabPage> (tabs, 1, 32513);
+    }
+    ASSERT_TRUE (page->IsValid ());
+    DG::MultiSelListBox list (*page, 6);
+    for (const char* name : {"Object", "  Fig Tree ", "Sofa", "Chair", "Chair"}) {
+        list.AppendItem ();
+        list.SetTabItemText (list.GetItemCount (), 1, GS::String (name));
+    }
+    palette.Show ();
+    palette.BeginEventProcessing ();
+
+    ASSERT_TRUE (Run (session, "select-rows 32513 6 row \"Fig Tree\" 1 row \"Sofa\"\n").IsOk ());
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{1, 2, 3})) << "blanks around a row's text aside";
+
+    // The rows move; the same line finds the tree where it is now.
+    list.InsertItem (1);
+    list.SetTabItemText (1, 1, GS::String ("Wall"));
+    ASSERT_TRUE (Run (session, "list-click 32513 6 row \"Fig Tree\" 40\n").IsOk ());
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{3}));
+
+    EXPECT_EQ (Run (session, "list-click 32513 6 row \"Fig\" 40\n").message,
+               "s.txt:1: list-click 32513 6 row \"Fig\" 40: no row of list 6 of dialog 32513 reads \"Fig\" (it has 6 rows)")
+        << "the whole text, not a part";
+    EXPECT_EQ (Run (session, "double-click 32513 6 row \"Chair\" 40\n").message,
+               "s.txt:1: double-click 32513 6 row \"Chair\" 40: rows 5, 6 of list 6 of dialog 32513 read \"Chair\"; "
+               "expected one");
+    EXPECT_EQ (Run (session, "list-click 32513 1 row \"Name\" 4\n").message,
+               "s.txt:1: list-click 32513 1 row \"Name\" 4: list 1 of dialog 32513 is no list with rows");
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{3})) << "a row not found changes nothing";
 }
 
 }   // namespace

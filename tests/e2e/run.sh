@@ -155,6 +155,13 @@ if expect_exit "sample building" 0 -- "$WORK/sample-building.json"; then
         { fail "sample building: output differs"; cat "$WORK/diff"; }
 fi
 
+# The README's example session, its rows named by their text, on a fresh copy of the sample building.
+cp "$DATA/../../../examples/sample-building.json" "$WORK/sample-building.json"
+if expect_exit "lower fig trees" 0 -- "$WORK/sample-building.json" --script "$DATA/../../../examples/lower-fig-trees.txt"; then
+    diff -u "$DATA/lower-fig-trees.expected" "$WORK/out" > "$WORK/diff" && pass "lower fig trees" ||
+        { fail "lower fig trees: output differs"; cat "$WORK/diff"; }
+fi
+
 session menu-twice office.json
 session close-box office.json
 session hide-show office.json
