@@ -51,7 +51,8 @@ std::vector<std::string> Session::UnansweredDialogs () const
     for (const DG::ShownDialog& dialog : agent.Shown ()) {
         if (dialog.answered)
             continue;
-        std::string line = "the add-on showed dialog " + std::to_string (dialog.resourceId) + " \"" + dialog.title + "\"";
+        std::string line =
+            "the add-on showed dialog " + std::to_string (dialog.resourceId) + " \"" + dialog.title + "\"";
         const char* separator = ": ";
         for (const DG::ShownItem& item : dialog.items) {
             const bool text = item.kind == DG::ItemKind::LeftText || item.kind == DG::ItemKind::CenterText ||
