@@ -129,6 +129,9 @@ public:
 
     const API_HostTable& Table () const { return table; }
     void RegisterSelector (OpGroup group, UInt32 code, SelectorProc proc);
+    // Whether the failure switch can name `name`: a table entry that counts its calls, a saving
+    // step ("SaveProject:write") or a registered selector ("GDAT").
+    bool HasOperation (const std::string& name) const;
     GSErrCode Dispatch (OpGroup group, AddonClient& client, UInt32 code, void* par1, void* par2);
 
     static Host& Of (API_Client client) { return *static_cast<AddonClient*> (client)->host; }

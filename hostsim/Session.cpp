@@ -3,6 +3,7 @@
 #include "ProjectFile.h"
 
 #include "dg/Driver.h"
+#include "dg/ListBoxState.h"
 #include "dg/ListDriver.h"
 #include "dg/PanelState.h"
 #include "dg/TextRenderer.h"
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <set>
 
 namespace HostSim {
@@ -409,6 +411,44 @@ Outcome Session::ListClick (Int16 panel, Int16 item, Int16 row, Int32 offset, DG
     const bool done =
         twice ? driver.DoubleClickRow (item, row, offset, modifiers) : driver.ClickRow (item, row, offset, modifiers);
     return Driven (done, driver.GetError ());
+}
+
+Outcome Session::RowByText (Int16 panel, Int16 item, const std::string& text, Int16* row) const
+{
+    const Int32 id = FindPanel (panel);
+    if (id == 0)
+        return NoPanel (panel);
+    const DG::PanelState* state = DG::PanelStore::Find (id);
+    const DG::ItemState* itemState =
+        state != nullptr && item >= 1 && static_cast<size_t> (item) <= state->items.size () ? &state->items[item - 1] : nullptr;
+    const DG::ListState* list = itemState != nullptr ? DG::ListState::Peek (*itemState) : nullptr;
+    const std::string where = "list " + std::to_string (item) + " of dialog " + std::to_string (panel);
+    const std::string quoted =
+        "\"" + EscapedBytes (text.substr (0, 60)) + (text.size () > 60 ? "...\"" : "\"");
+    if (list == nullptr)
+        return Outcome::Fail (where + " is no list with rows");
+    std::vector<Int16> found;
+    for (size_t r = 0; r < list->rows.size () && r < static_cast<size_t> (std::numeric_limits<Int16>::max ()); ++r) {
+        for (const DG::ListCell& cell : list->rows[r].cells) {
+            const size_t first = cell.text.find_first_not_of (' ');
+            const size_t last = cell.text.find_last_not_of (' ');
+            if (first != std::string::npos && cell.text.compare (first, last - first + 1, text) == 0) {
+                found.push_back (static_cast<Int16> (r + 1));
+                break;
+            }
+        }
+    }
+    if (found.size () == 1) {
+        *row = found.front ();
+        return Outcome::Ok ();
+    }
+    if (found.empty ())
+        return Outcome::Fail ("no row of " + where + " reads " + quoted + " (it has " +
+                              std::to_string (list->rows.size ()) + " rows)");
+    std::string rows;
+    for (const Int16 r : found)
+        rows += (rows.empty () ? "" : ", ") + std::to_string (r);
+    return Outcome::Fail ("rows " + rows + " of " + where + " read " + quoted + "; expected one");
 }
 
 Outcome Session::Resize (Int16 panel, Int32 width, Int32 height)

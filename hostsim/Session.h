@@ -86,6 +86,7 @@ public:
         host.failures.Fail (operation, code, first, count);
     }
     void ClearFailures () { host.failures.Clear (); }
+    bool HasOperation (const std::string& operation) const { return host.HasOperation (operation); }
     Outcome Print (PrintTarget what);
 
     // The user's actions on a panel open now, by dialog resource number and item number.
@@ -95,6 +96,9 @@ public:
     Outcome ChoosePopUp (Int16 panel, Int16 item, Int16 entry);
     Outcome SelectRows (Int16 panel, Int16 item, const std::vector<Int16>& rows);
     Outcome ListClick (Int16 panel, Int16 item, Int16 row, Int32 offset, DG::Key::Modifiers modifiers, bool twice);
+    // The one row of list `item` one of whose fields reads `text` (blanks around it aside), as the
+    // user finds a row by its name; a failure when none or several do.
+    Outcome RowByText (Int16 panel, Int16 item, const std::string& text, Int16* row) const;
     // Panel 0: the one visible modeless window (the palette).
     Outcome Resize (Int16 panel, Int32 width, Int32 height);
     Outcome CloseBox (Int16 panel);
@@ -106,6 +110,9 @@ public:
     // The line of the first queued answer no dialog has taken; 0 when all were taken.
     Int32 FirstUnusedAnswerLine () const;
     const DG::RecordingAgent& Agent () const { return agent; }
+    // One line for each modal dialog the add-on showed that no queued answer reached (so nobody
+    // saw it), in order: its title and its texts. What a user would have read.
+    std::vector<std::string> UnansweredDialogs () const;
 
     // The ids of the visible modeless windows (palettes), oldest first.
     static std::vector<Int32> VisibleModelessWindows ();

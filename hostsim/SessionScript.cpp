@@ -1,9 +1,12 @@
 // Session scripts: the line parser (one table of actions) and the runner.
 //
 // Grammar, one action per line; words are separated by blanks; a word that starts with `#` starts
-// a comment that runs to the end of the line; blank lines are ignored:
+// a comment that runs to the end of the line; blank lines are ignored; a byte-order mark before
+// the first line is read past:
 //   line    = action { word } [ comment ]
+//   word    = '"' { any but '"' } '"' { nonblank } | nonblank { nonblank }   (a quoted text is one word)
 //   number  = [ "-" ] digit { digit }            (decimal, range-checked per place)
+//   ROW     = number | "row" '"' TEXT '"'        (list-click, double-click, select-rows: a row by its text)
 //   mods    = { "command" | "option" | "shift" } (each at most once)
 //   answer  = "answer" [ DIALOG ] ( "click" ITEM | "check" ITEM | "uncheck" ITEM | "select" ITEM ROW
 //           | "list-click" ITEM ROW X mods | "double-click" ITEM ROW X mods
@@ -16,10 +19,11 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <iterator>
 #include <limits>
-#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace HostSim {
 
@@ -31,6 +35,33 @@ constexpr Int32 MaxInt32 = std::numeric_limits<Int32>::max ();
 struct ParseError {
     std::string message;
 };
+
+// A word or line as a message quotes it: at most 60 bytes, bytes other than printable ASCII as
+// \xNN, and the full length named when it was cut.
+std::string Excerpt (const std::string& text)
+{
+    constexpr size_t MaxBytes = 60;
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (size_t i = 0; i < text.size () && i < MaxBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char> (text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += static_cast<char> (c);
+        } else {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 0xF];
+        }
+    }
+    if (text.size () > MaxBytes)
+        out += "... (" + std::to_string (text.size ()) + " bytes)";
+    return out;
+}
+
+std::string Quoted (const std::string& word)
+{
+    return "'" + Excerpt (word) + "'";
+}
 
 // The words of one line and the place reached; every Take* names what it expected when it fails.
 class Words {
@@ -44,7 +75,7 @@ public:
 
     [[noreturn]] void Expected (const std::string& what) const
     {
-        const std::string found = AtEnd () ? std::string ("the end of the line") : "'" + words[next] + "'";
+        const std::string found = AtEnd () ? std::string ("the end of the line") : Quoted (words[next]);
         throw ParseError{action + ": expected " + what + ", found " + found};
     }
 
@@ -144,6 +175,26 @@ Int16 TakeRow (Words& w)
 {
     return w.TakeShort ("a row number");
 }
+// A row number, or `row "TEXT"`: the row is found by its text when the step runs (0 then, and
+// `text` set).
+Int16 TakeRowOrText (Words& w, std::string* text)
+{
+    text->clear ();
+    if (w.AtEnd () || (w.Peek () != "row" && w.Peek ().find_first_not_of ("-0123456789") != std::string::npos))
+        w.Expected ("a row number (1 to 32767) or row \"TEXT\"");
+    if (w.Peek () != "row")
+        return TakeRow (w);
+    w.TakeWord ("row");
+    const std::string expected = "a row's text in double quotes";
+    if (w.AtEnd ())
+        w.Expected (expected);
+    const std::string& word = w.Peek ();
+    if (word.size () < 3 || word.front () != '"' || word.back () != '"' ||
+        word.find ('"', 1) != word.size () - 1)
+        w.Expected (expected);
+    *text = w.TakeWord (expected).substr (1, word.size () - 2);
+    return 0;
+}
 Int32 TakeOffset (Words& w)
 {
     return w.TakeNumber ("a horizontal offset in pixels", 0, MaxInt16);
@@ -208,7 +259,7 @@ void ParseAnswer (Words& w, ScriptStep& step)
     } else if (kind == "done") {
         answer = DG::Answer::Done ();
     } else {
-        throw ParseError{"answer: expected " + kinds + ", found '" + kind + "'"};
+        throw ParseError{"answer: expected " + kinds + ", found " + Quoted (kind)};
     }
     step.answer = dialog != 0 ? answer.For (dialog) : answer;
 }
@@ -231,7 +282,7 @@ PrintTarget TakePrintTarget (Words& w)
         return PrintTarget::HostCalls;
     if (word == "menu")
         return PrintTarget::Menu;
-    throw ParseError{"print: expected " + expected + ", found '" + word + "'"};
+    throw ParseError{"print: expected " + expected + ", found " + Quoted (word)};
 }
 
 // An error code: a whole number, or up to 8 hex digits after "0x" (the form codes are written in).
@@ -254,6 +305,19 @@ Int32 TakeCode (Words& w)
         w.Expected (expected);
     w.TakeWord (expected);
     return static_cast<Int32> (value);
+}
+
+// list-click and double-click: PANEL ITEM ROW X [mods], the row by number or by text.
+void ParseRowClick (Words& w, ScriptStep& s)
+{
+    s.panel = TakePanel (w);
+    s.item = TakeItem (w);
+    std::string text;
+    s.row = TakeRowOrText (w, &text);
+    if (!text.empty ())
+        s.rowTexts.push_back (text);
+    s.number = TakeOffset (w);
+    s.modifiers = w.TakeModifiers ();
 }
 
 using ActionParser = void (*) (Words& w, ScriptStep& step);
@@ -302,26 +366,14 @@ const ActionEntry actions[] = {
      [] (Words& w, ScriptStep& s) {
          s.panel = TakePanel (w);
          s.item = TakeItem (w);
-         s.rows.push_back (TakeRow (w));
-         while (!w.AtEnd ())
-             s.rows.push_back (TakeRow (w));
+         std::string text;
+         do {
+             s.rows.push_back (TakeRowOrText (w, &text));
+             s.rowTexts.push_back (text);
+         } while (!w.AtEnd ());
      }},
-    {"list-click", ScriptAction::ListClick,
-     [] (Words& w, ScriptStep& s) {
-         s.panel = TakePanel (w);
-         s.item = TakeItem (w);
-         s.row = TakeRow (w);
-         s.number = TakeOffset (w);
-         s.modifiers = w.TakeModifiers ();
-     }},
-    {"double-click", ScriptAction::DoubleClick,
-     [] (Words& w, ScriptStep& s) {
-         s.panel = TakePanel (w);
-         s.item = TakeItem (w);
-         s.row = TakeRow (w);
-         s.number = TakeOffset (w);
-         s.modifiers = w.TakeModifiers ();
-     }},
+    {"list-click", ScriptAction::ListClick, &ParseRowClick},
+    {"double-click", ScriptAction::DoubleClick, &ParseRowClick},
     {"resize", ScriptAction::Resize,
      [] (Words& w, ScriptStep& s) {
          s.panel = TakeWindow (w);
@@ -367,7 +419,7 @@ const ActionEntry actions[] = {
              if (kind == kinds[k])
                  s.creation = k;
          if (s.creation < 0)
-             throw ParseError{"fail-creation: expected " + expected + ", found '" + kind + "'"};
+             throw ParseError{"fail-creation: expected " + expected + ", found " + Quoted (kind)};
          s.number = w.TakeNumber ("which creation from now on fails (1: the next; 0: none)", 0, MaxInt32);
      }},
 };
@@ -391,6 +443,10 @@ std::vector<std::string> SplitWords (const std::string& line)
         if (i >= line.size () || line[i] == '#')
             break;
         const size_t start = i;
+        if (line[i] == '"') {   // a quoted text is one word, blanks and '#' included
+            const size_t close = line.find ('"', i + 1);
+            i = close == std::string::npos ? line.size () : close + 1;
+        }
         while (i < line.size () && line[i] != ' ' && line[i] != '\t')
             ++i;
         words.push_back (line.substr (start, i - start));
@@ -426,12 +482,28 @@ Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep
         return session.TypeValue (step.panel, step.item, step.number);
     case ScriptAction::PopUp:
         return session.ChoosePopUp (step.panel, step.item, static_cast<Int16> (step.number));
-    case ScriptAction::SelectRows:
-        return session.SelectRows (step.panel, step.item, step.rows);
+    case ScriptAction::SelectRows: {
+        std::vector<Int16> rows = step.rows;
+        for (size_t i = 0; i < rows.size () && i < step.rowTexts.size (); ++i) {
+            if (step.rowTexts[i].empty ())
+                continue;
+            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts[i], &rows[i]);
+            if (!found.IsOk ())
+                return found;
+        }
+        return session.SelectRows (step.panel, step.item, rows);
+    }
     case ScriptAction::ListClick:
-    case ScriptAction::DoubleClick:
-        return session.ListClick (step.panel, step.item, step.row, step.number, step.modifiers,
+    case ScriptAction::DoubleClick: {
+        Int16 row = step.row;
+        if (!step.rowTexts.empty ()) {
+            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts.front (), &row);
+            if (!found.IsOk ())
+                return found;
+        }
+        return session.ListClick (step.panel, step.item, row, step.number, step.modifiers,
                                   step.action == ScriptAction::DoubleClick);
+    }
     case ScriptAction::Resize:
         return session.Resize (step.panel, step.number, step.height);
     case ScriptAction::CloseBox:
@@ -458,6 +530,8 @@ Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep
         session.CancelAtPoll (step.number);
         return Outcome::Ok ();
     case ScriptAction::Fail:
+        if (!session.HasOperation (step.operation))
+            return Outcome::Bad ("the host has no operation " + Quoted (step.operation));
         session.FailOperation (step.operation, step.number, step.first, step.count);
         return Outcome::Ok ();
     case ScriptAction::FailClear:
@@ -480,7 +554,8 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
     SessionScript parsed;
     parsed.fileName = fileName;
     Int32 line = 0;
-    size_t start = 0;
+    // A byte-order mark before the first line is read past, as the project reader does.
+    size_t start = text.compare (0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size ()) {
         ++line;
         size_t end = text.find ('\n', start);
@@ -503,7 +578,7 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
             if (words[0] == candidate.name)
                 entry = &candidate;
         if (entry == nullptr) {
-            *error = place + "unknown action '" + words[0] + "'; expected one of " + ActionNames ();
+            *error = place + "unknown action " + Quoted (words[0]) + "; expected one of " + ActionNames ();
             return false;
         }
         ScriptStep step;
@@ -526,22 +601,49 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
 
 bool LoadSessionScript (const std::string& path, SessionScript* script, std::string* error)
 {
-    std::ifstream file (path, std::ios::binary);
-    if (!file) {
+    const int fd = open (path.c_str (), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         *error = path + ": cannot read the session script: " + std::strerror (errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf ();
-    if (file.bad ()) {
-        *error = path + ": cannot read the session script";
+    std::string text;
+    struct stat status {};
+    if (fstat (fd, &status) == 0 && S_ISDIR (status.st_mode)) {
+        close (fd);
+        *error = path + ": is a folder; expected a session script file";
         return false;
     }
-    if (!ParseSessionScript (path, text.str (), script, error))
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = read (fd, chunk, sizeof chunk);
+        if (n > 0) {
+            text.append (chunk, static_cast<size_t> (n));
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            const int cause = errno;
+            close (fd);
+            *error = path + ": cannot read the session script: " + std::strerror (cause);
+            return false;
+        }
+    }
+    close (fd);
+    if (!ParseSessionScript (path, text, script, error))
         return false;
     const auto slash = path.rfind ('/');
     script->directory = slash == std::string::npos ? std::string () : path.substr (0, slash == 0 ? 1 : slash);
     return true;
+}
+
+Outcome CheckSessionScript (const Session& session, const SessionScript& script)
+{
+    for (const ScriptStep& step : script.steps)
+        if (step.action == ScriptAction::Fail && !session.HasOperation (step.operation))
+            return Outcome::Bad (script.fileName + ":" + std::to_string (step.line) + ": fail: the host has no operation " +
+                                 Quoted (step.operation) +
+                                 "; expected a table entry as the add-on calls it (ACAPI_Element_Get), a selector "
+                                 "(GDAT) or a saving step (SaveProject:write); print host-calls lists those called");
+    return Outcome::Ok ();
 }
 
 Outcome RunSessionScript (Session& session, const SessionScript& script)
@@ -559,7 +661,7 @@ Outcome RunSessionScript (Session& session, const SessionScript& script)
             outcome = session.RefusedAnswers ();
         if (!outcome.IsOk ()) {
             outcome.message =
-                script.fileName + ":" + std::to_string (step.line) + ": " + step.text + ": " + outcome.message;
+                script.fileName + ":" + std::to_string (step.line) + ": " + Excerpt (step.text) + ": " + outcome.message;
             return outcome;
         }
     }

@@ -52,6 +52,9 @@ struct ScriptStep {
     Int32 number = 0;   // edit value, pop-up entry, offset, width, event, message, poll
     Int32 height = 0;
     std::vector<Int16> rows;   // select-rows
+    // The rows named by their text (`row "Fig Tree"`), found when the step runs: list-click and
+    // double-click one (row then 0), select-rows one per row (empty: that row is by number).
+    std::vector<std::string> rowTexts;
     DG::Key::Modifiers modifiers = DG::Key::NoModifier;
     std::string path;   // open, merge: as written; resolved against the script's folder
     PrintTarget print = PrintTarget::Report;
@@ -72,6 +75,10 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
                          std::string* error);
 // Reads and parses the script file at `path`; an unreadable file is an error like a bad line.
 bool LoadSessionScript (const std::string& path, SessionScript* script, std::string* error);
+
+// Checks what only the host can: every `fail` names an operation it has. Bad input (status 2)
+// naming the first line that does not; nothing is run.
+Outcome CheckSessionScript (const Session& session, const SessionScript& script);
 
 // Runs the steps; after the last one, queued answers that no dialog used are a failure.
 Outcome RunSessionScript (Session& session, const SessionScript& script);

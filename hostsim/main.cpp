@@ -5,6 +5,7 @@
 //
 // Exit status: 0 done; 1 a session step failed (the message names the script line); 2 bad usage
 // or bad input (command line, project file, script, add-on module), with nothing run.
+#include "LocaleCheck.h"
 #include "ModuleLoader.h"
 #include "ProjectFile.h"
 #include "Session.h"
@@ -103,6 +104,7 @@ int main (int argc, char** argv)
     app.add_flag ("--host-calls", hostCalls,
                   "At the very end, print the host operations the add-on called, one `host-call NAME N` line each");
     app.add_option ("--locale", locale, "The locale for the add-on's number formatting (sets LC_ALL), e.g. de_DE");
+    app.set_version_flag ("--version", "tessera-host " TESSERA_VERSION);
     try {
         app.parse (argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -114,6 +116,10 @@ int main (int argc, char** argv)
         if (!IsLocaleName (locale))
             return Fail (ExitBadInput,
                          "--locale: expected a locale name such as de_DE or en_US.UTF-8, found '" + locale + "'");
+        if (!HostSim::HasNumberFormats (locale))
+            return Fail (ExitBadInput, "--locale: no number formats for '" + locale +
+                                           "' on this system (its language is unknown); expected a locale "
+                                           "such as de_DE or en_US.UTF-8");
         setenv ("LC_ALL", locale.c_str (), 1);
     }
     if (addonPath.empty ())
@@ -150,7 +156,11 @@ int main (int argc, char** argv)
                 ++setUp;
             leading.steps.resize (setUp);
             script.steps.erase (script.steps.begin (), script.steps.begin () + static_cast<std::ptrdiff_t> (setUp));
-            HostSim::Outcome outcome = HostSim::RunSessionScript (session, leading);
+            HostSim::Outcome outcome = HostSim::CheckSessionScript (session, leading);
+            if (outcome.IsOk ())
+                outcome = HostSim::CheckSessionScript (session, script);
+            if (outcome.IsOk ())
+                outcome = HostSim::RunSessionScript (session, leading);
             if (outcome.IsOk ())
                 outcome = session.Start ();
             if (outcome.IsOk ()) {
@@ -168,6 +178,8 @@ int main (int argc, char** argv)
                 exitCode = Fail (ExitCodeOf (outcome), outcome.message);
             else if (!finished.IsOk ())
                 exitCode = Fail (ExitCodeOf (finished), finished.message);
+            for (const std::string& dialog : session.UnansweredDialogs ())
+                std::cerr << "tessera-host: note: " << dialog << "\n";
         }
         host.Unbind (client);
     }

@@ -14,6 +14,12 @@
 // or by a single space or tab, gives no entry and no message; anything more after the separator
 // (even spaces) counts as values text. A line of spaces and tabs only gives nothing. Entries with
 // one key keep file order.
+//
+// Beyond the lines' own message, the file as a whole is judged once per reading, so that no file
+// leaves every level gray unsaid: a zero byte (message 136, at its line: the text ends there),
+// else bytes that are no text, control bytes other than tab and CR (137, at the first such line),
+// else a file that gives no entry at all (135). Every message the file raises names it, and its
+// line where there is one, in the dialog's title; the reading itself stays as above.
 #include "DetParNames.h"
 
 #include "gs/IOLocation.h"
@@ -29,11 +35,47 @@ namespace {
 
 constexpr Int16 MsgTooFewValues = 130;
 constexpr Int16 MsgNoNamesFile = 131;
+constexpr Int16 MsgNoEntries = 135;
+constexpr Int16 MsgZeroByte = 136;
+constexpr Int16 MsgNotText = 137;
 
-void ShowMessage (Int16 msgId)
+// Shows message `msgId` with the names file (and its line, from 1; 0: none) in the title.
+void ShowMessage (Int16 msgId, const IO::Location& file, UInt32 line = 0)
 {
     Dlg_ErrorMessage dialog (msgId, false);
+    std::string place = file.ToPath ().ToStd ();
+    if (line > 0)
+        place += ":" + std::to_string (line);
+    dialog.SetTitle (GS::String (dialog.GetTitle ().ToStd () + " - " + place));
     dialog.Invoke ();
+}
+
+// The line (from 1) that byte `at` of `bytes` lies on.
+UInt32 LineOf (const std::string& bytes, size_t at)
+{
+    UInt32 line = 1;
+    for (size_t i = 0; i < at && i < bytes.size (); ++i)
+        if (bytes[i] == '\n')
+            ++line;
+    return line;
+}
+
+// What the file's bytes say of it as a whole: the message it deserves and its line; 0 when none.
+Int16 JudgeBytes (const std::string& bytes, UInt32* line)
+{
+    const size_t zero = bytes.find ('\0');
+    if (zero != std::string::npos) {
+        *line = LineOf (bytes, zero);
+        return MsgZeroByte;
+    }
+    for (size_t i = 0; i < bytes.size (); ++i) {
+        const unsigned char c = static_cast<unsigned char> (bytes[i]);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            *line = LineOf (bytes, i);
+            return MsgNotText;
+        }
+    }
+    return 0;
 }
 
 GS::String UpperCase (const GS::String& text)
@@ -63,9 +105,9 @@ bool NamesFileLocation (IO::Location* location)
     return location->SetLastLocalName (name) == NoError;
 }
 
-// The file's text up to its first zero byte; false when it cannot be opened or read. The length
-// the file reports is only trusted as far as bytes really come (a folder reports a huge one).
-bool ReadText (const IO::Location& location, GS::String* text)
+// The file's bytes; false when it cannot be opened or read. The length the file reports is only
+// trusted as far as bytes really come (a folder reports a huge one).
+bool ReadBytes (const IO::Location& location, std::string* text)
 {
     IO::File file (location);
     if (file.Open (IO::File::ReadMode) != NoError)
@@ -86,17 +128,17 @@ bool ReadText (const IO::Location& location, GS::String* text)
         left -= got;
     }
     file.Close ();
-    *text = GS::String (bytes.c_str ());
+    *text = std::move (bytes);
     return true;
 }
 
 // Reads one line (the text without its line feed) into detParNames. `key` is kept from line to
-// line as the reader's one key variable.
-void ReadLine (GS::String& line, OGSString& key)
+// line as the reader's one key variable. False when the line's entry has too few values.
+bool ReadLine (GS::String& line, OGSString& key)
 {
     const UInt32 end = line.GetLength ();
     if (end < 2)
-        return;
+        return true;
 
     UInt32 pos = 0;
     while (pos < end) {
@@ -113,7 +155,7 @@ void ReadLine (GS::String& line, OGSString& key)
     // A line of spaces and tabs only names no key: when no key was read before either, the key is
     // still empty, and an entry under an empty name would never match a parameter. Skipped.
     if (key.IsEmpty () || key[0] == '#' || pos >= end)
-        return;
+        return true;
 
     GS::Array<GS::String> values;
     while (pos < end) {
@@ -123,11 +165,11 @@ void ReadLine (GS::String& line, OGSString& key)
             values.Push (GetSubstring (line, open + 1, close));
         pos = close + 1;
     }
-    if (values.GetSize () < 2)
-        ShowMessage (MsgTooFewValues);
+    const bool enough = values.GetSize () >= 2;
     if (values.GetSize () == 2)
         values.Insert (1, GS::String ());
     detParNames.emplace (key, values);
+    return enough;
 }
 
 }   // namespace
@@ -140,21 +182,31 @@ void PopulateDetParams ()
     IO::Location location;
     if (!NamesFileLocation (&location))
         return;
-    GS::String text;
-    if (!ReadText (location, &text)) {
-        ShowMessage (MsgNoNamesFile);
+    std::string bytes;
+    if (!ReadBytes (location, &bytes)) {
+        ShowMessage (MsgNoNamesFile, location);
         return;
     }
     detParNamesRead = true;
+    UInt32 badLine = 0;
+    const Int16 judged = JudgeBytes (bytes, &badLine);
+    if (judged != 0)
+        ShowMessage (judged, location, badLine);
 
+    GS::String text (bytes.c_str ());   // up to the first zero byte
     OGSString key;
     const UInt32 length = text.GetLength ();
+    UInt32 lineNumber = 0;
     for (UInt32 pos = 0; pos < length;) {
+        ++lineNumber;
         const UInt32 lineEnd = FindFirst (text, pos, '\n');
         GS::String line = GetSubstring (text, pos, lineEnd);
-        ReadLine (line, key);
+        if (!ReadLine (line, key))
+            ShowMessage (MsgTooFewValues, location, lineNumber);
         pos = lineEnd + 1;
     }
+    if (detParNames.empty () && judged == 0)
+        ShowMessage (MsgNoEntries, location);
 }
 
 UInt32 FindFirst (GS::String& text, UInt32 from, char c)

@@ -4,7 +4,8 @@
 //
 // detParNames is a global multimap owned by this module, filled afresh by every
 // PopulateDetParams (the palette's build); entries with equal names stay in file order.
-// Problems are shown to the user (messages 130, 131) and never stop the reading; the reader never
+// Problems are shown to the user (messages 130, 131; 135 to 137 for the file as a whole), each
+// naming the file and line in the dialog's title, and never stop the reading; the reader never
 // reads past the file's text. Host main thread only.
 #pragma once
 

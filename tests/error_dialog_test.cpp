@@ -79,7 +79,7 @@ TEST_F (ErrorDialogTest, MessageOneThirtyFourAnswersWhetherTheBoxWasTicked)
 
 TEST_F (ErrorDialogTest, EveryMessageHasTwoLinesAndOnlyAskedForBoxesShow)
 {
-    for (Int16 msg = 130; msg <= 134; ++msg) {
+    for (Int16 msg = 130; msg <= 137; ++msg) {   // 135 to 137: the names file as a whole
         EXPECT_FALSE (AddonString (msg, 1).empty ()) << msg;
         EXPECT_FALSE (AddonString (msg, 2).empty ()) << msg;
         EXPECT_LE (AddonString (msg, 1).size (), 255u) << msg;

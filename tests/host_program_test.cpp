@@ -4,6 +4,7 @@
 // host's table, as any add-on installs them.
 #include "TestHost.h"
 
+#include "dg/ListBox.h"
 #include "dg/Palette.h"
 #include "dg/PanelObserver.h"
 #include "dg/PanelState.h"
@@ -54,7 +55,14 @@ TEST (SessionScriptParser, BadLinesNameFileLineAndWhatWasExpected)
         {"list-click 32513 6 1 5 command command", "1: list-click: expected a modifier key not named before"},
         {"double-click 32513 6 1",
          "1: double-click: expected a horizontal offset in pixels (0 to 32767), found the end of the line"},
-        {"select-rows 32513 6", "1: select-rows: expected a row number (1 to 32767), found the end of the line"},
+        {"select-rows 32513 6", "1: select-rows: expected a row number (1 to 32767) or row \"TEXT\", found the end of the line"},
+        {"select-rows 32513 6 0", "1: select-rows: expected a row number (1 to 32767), found '0'"},
+        {"select-rows 32513 6 Fig", "1: select-rows: expected a row number (1 to 32767) or row \"TEXT\", found 'Fig'"},
+        {"list-click 32513 6 row Fig 5", "1: list-click: expected a row's text in double quotes, found 'Fig'"},
+        {"list-click 32513 6 row \"\" 5", "1: list-click: expected a row's text in double quotes, found '\"\"'"},
+        {"list-click 32513 6 row \"Fig Tree 5", "1: list-click: expected a row's text in double quotes, found '\"Fig Tree 5'"},
+        {"list-click 32513 6 row \"Fig\"x 5", "1: list-click: expected a row's text in double quotes, found '\"Fig\"x'"},
+        {"double-click 32513 6 row \"Fig Tree\"", "1: double-click: expected a horizontal offset in pixels (0 to 32767), found the end"},
         {"answer frobnicate", "1: answer: expected an answer (click, check, uncheck, select, list-click, double-click, "
                               "hotkey, close-box, done), found 'frobnicate'"},
         {"answer hotkey f1", "1: answer: expected a key (enter, tab, back, delete, escape, up, down, left, right or "
@@ -146,12 +154,75 @@ TEST (SessionScriptParser, CommentsBlanksTabsAndLineEndsAreReadAsAUserWroteThem)
     EXPECT_EQ (script.steps[9].path, "other.json");
 }
 
+TEST (SessionScriptParser, RowsByTheirTextAreQuotedWordsKeptForTheRun)
+{
+    const std::string text = "double-click 32513 6 row \"Fig Tree\" 40 command  # the tree\n"
+                             "select-rows 32513 6 2 row \"# not a comment\" row \"Sofa\"\n"
+                             "list-click 32513 6 7 5\n";
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", text, &script, &error)) << error;
+    ASSERT_EQ (script.steps.size (), 3u);
+    EXPECT_EQ (script.steps[0].row, 0);
+    EXPECT_EQ (script.steps[0].rowTexts, (std::vector<std::string>{"Fig Tree"}));
+    EXPECT_EQ (script.steps[0].number, 40);
+    EXPECT_EQ (script.steps[0].modifiers, DG::Key::Command);
+    EXPECT_EQ (script.steps[0].text, "double-click 32513 6 row \"Fig Tree\" 40 command");
+    EXPECT_EQ (script.steps[1].rows, (std::vector<Int16>{2, 0, 0}));
+    EXPECT_EQ (script.steps[1].rowTexts, (std::vector<std::string>{"", "# not a comment", "Sofa"}));
+    EXPECT_EQ (script.steps[2].row, 7);
+    EXPECT_TRUE (script.steps[2].rowTexts.empty ());
+}
+
 TEST (SessionScriptParser, UnreadableFileNamesTheFile)
 {
     SessionScript script;
     std::string error;
     EXPECT_FALSE (HostSim::LoadSessionScript ("/nonexistent/s.txt", &script, &error));
     EXPECT_EQ (error.rfind ("/nonexistent/s.txt: cannot read the session script", 0), 0u) << error;
+    // A folder opens for reading on this system but is no script: refused, never an empty session.
+    EXPECT_FALSE (HostSim::LoadSessionScript ("/tmp", &script, &error));
+    EXPECT_EQ (error, "/tmp: is a folder; expected a session script file");
+}
+
+TEST (SessionScriptParser, AByteOrderMarkBeforeTheFirstLineIsReadPast)
+{
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("b.txt", "\xEF\xBB\xBFmenu\r\nundo\n", &script, &error)) << error;
+    ASSERT_EQ (script.steps.size (), 2u);
+    EXPECT_EQ (script.steps[0].action, ScriptAction::Menu);
+    // Only at the very start: elsewhere the mark is a word like any other.
+    EXPECT_FALSE (HostSim::ParseSessionScript ("b.txt", "menu\n\xEF\xBB\xBFundo\n", &script, &error));
+    EXPECT_EQ (error, "b.txt:2: unknown action '\\xef\\xbb\\xbfundo'; expected one of " +
+                          error.substr (error.find ("menu, ")));
+}
+
+TEST (SessionScriptParser, MessagesQuoteAShortEscapedExcerptOfWhatWasFound)
+{
+    struct Case {
+        std::string text;
+        std::string message;   // the whole message after "s.txt:1: "
+    };
+    const std::string junk (3000000, '\x01');
+    const Case cases[] = {
+        {"menu " + std::string (100, 'x'),
+         "menu: expected the end of the line, found '" + std::string (60, 'x') + "... (100 bytes)'"},
+        {"menu " + junk, "menu: expected the end of the line, found '" + [] {
+             std::string escaped;
+             for (int i = 0; i < 60; ++i)
+                 escaped += "\\x01";
+             return escaped;
+         }() + "... (3000000 bytes)'"},
+        {"print \x1b[2Jreport\\", "print: expected what to print (report, palette, selection, module-data, dialogs, "
+                                    "host-calls, menu), found '\\x1b[2Jreport\\x5c'"},
+    };
+    for (const Case& c : cases) {
+        SessionScript script;
+        std::string error;
+        EXPECT_FALSE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error));
+        EXPECT_EQ (error, "s.txt:1: " + c.message);
+    }
 }
 
 // ---- the runner -------------------------------------------------------------------------
@@ -416,6 +487,29 @@ TEST_F (SessionTest, ModalDialogsAreAnsweredFromTheQueueAndPrinted)
     EXPECT_NE (printed.find ("[ ] "), std::string::npos) << "rendered as shown, before the answers: " << printed;
     EXPECT_NE (printed.find ("-- dialog 128 closed with OK"), std::string::npos) << printed;
     EXPECT_NE (printed.find ("-- dialog 128 closed with Cancel"), std::string::npos) << printed;
+    // Only the dialog no answer reached is noted, with its texts, as nobody saw it.
+    const std::vector<std::string> notes = session.UnansweredDialogs ();
+    ASSERT_EQ (notes.size (), 1u);
+    EXPECT_EQ (notes[0], "the add-on showed dialog 128 \"Tessera\": " + TestSupport::AddonString (134, 1) + " | " +
+                             TestSupport::AddonString (134, 2) + " (closed by its button: no answer was queued)");
+}
+
+TEST_F (SessionTest, ANoteOfAnUnansweredDialogGivesTheMeaningOfAHostErrorCode)
+{
+    HostSim::Session session (host, *client, out);
+    {
+        Dlg_ErrorMessage dialog (static_cast<Int32> (0x81060196), "ReadValues ()");
+        dialog.Invoke ();
+        Dlg_ErrorMessage other (static_cast<Int32> (12345), "elsewhere");
+        other.Invoke ();
+    }
+    const std::vector<std::string> notes = session.UnansweredDialogs ();
+    ASSERT_EQ (notes.size (), 2u);
+    EXPECT_NE (notes[0].find (": -2130312810 (host error 0x81060196: stored module data of another version, which the "
+                              "add-on could not read) | ReadValues ()"),
+               std::string::npos)
+        << notes[0];
+    EXPECT_NE (notes[1].find (": 12345 | elsewhere ("), std::string::npos) << "no meaning for a code the host lacks";
 }
 
 TEST_F (SessionTest, RefusedAndUnusedAnswersFailNamingTheirLine)
@@ -432,6 +526,29 @@ TEST_F (SessionTest, RefusedAndUnusedAnswersFailNamingTheirLine)
     HostSim::Session later (host, *client, out);
     const Outcome unused = Run (later, "menu\nanswer 32402 click 3\n");
     EXPECT_EQ (unused.message, "s.txt:2: the answer was never used: no dialog it fits was shown");
+}
+
+TEST_F (SessionTest, FailNamingAnOperationTheHostLacksIsRefusedBeforeAnythingRuns)
+{
+    HostSim::Session session (host, *client, out);
+    SessionScript script;
+    std::string error;
+    const char* const known[] = {"fail ACAPI_Element_Get 5", "fail GDAT 5", "fail SaveProject:rename 5"};
+    for (const char* line : known) {
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", line, &script, &error)) << error;
+        EXPECT_TRUE (HostSim::CheckSessionScript (session, script).IsOk ()) << line;
+    }
+    // Misspelt names, a selector nobody registered, a name that differs only in case.
+    for (const char* name : {"ACAPI_Element_Gett", "QQQQ", "acapi_element_get", "SaveProject:"}) {
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", std::string ("menu\nfail ") + name + " 5\n", &script, &error));
+        const Outcome checked = HostSim::CheckSessionScript (session, script);
+        EXPECT_EQ (checked.kind, Outcome::Kind::BadInput) << name;
+        EXPECT_EQ (checked.message.rfind (std::string ("s.txt:2: fail: the host has no operation '") + name + "'", 0), 0u)
+            << checked.message;
+    }
+    const Outcome ran = Run (session, "fail ACAPI_Element_Gett 5\n");
+    EXPECT_EQ (ran.kind, Outcome::Kind::BadInput) << "run unchecked, the step still refuses";
+    EXPECT_EQ (host.failures.Calls ("ACAPI_Element_Gett"), 0);
 }
 
 TEST_F (SessionTest, PrintsSelectionAndModuleDataAsText)
@@ -502,6 +619,45 @@ TEST_F (SessionTest, UserActionsReachThePaletteOnlyWhileItIsShownAndTakingEvents
         << "the driver's own words";
     EXPECT_EQ (Run (session, "popup 32512 1 2\n").message, "s.txt:1: popup 32512 1 2: no dialog 32512 is open");
     palette.Detach (recorder);
+}
+
+TEST_F (SessionTest, RowsNamedByTheirTextAreFoundWhenTheStepRuns)
+{
+    HostSim::Session session (host, *client, out);
+    DG::Palette palette (DG::Rect{0, 0, 380, 500}, GS::Guid (), DG::Dialog::HVGrow, DG::Dialog::CloseBox);
+    DG::TabControl tabs (palette, 380);
+    std::unique_ptr<DG::TabPage> page;
+    {
+        ResourceModuleLock lock;
+        page = std::make_unique<DG::TabPage> (tabs, 1, 32513);
+    }
+    ASSERT_TRUE (page->IsValid ());
+    DG::MultiSelListBox list (*page, 6);
+    for (const char* name : {"Object", "  Fig Tree ", "Sofa", "Chair", "Chair"}) {
+        list.AppendItem ();
+        list.SetTabItemText (list.GetItemCount (), 1, GS::String (name));
+    }
+    palette.Show ();
+    palette.BeginEventProcessing ();
+
+    ASSERT_TRUE (Run (session, "select-rows 32513 6 row \"Fig Tree\" 1 row \"Sofa\"\n").IsOk ());
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{1, 2, 3})) << "blanks around a row's text aside";
+
+    // The rows move; the same line finds the tree where it is now.
+    list.InsertItem (1);
+    list.SetTabItemText (1, 1, GS::String ("Wall"));
+    ASSERT_TRUE (Run (session, "list-click 32513 6 row \"Fig Tree\" 40\n").IsOk ());
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{3}));
+
+    EXPECT_EQ (Run (session, "list-click 32513 6 row \"Fig\" 40\n").message,
+               "s.txt:1: list-click 32513 6 row \"Fig\" 40: no row of list 6 of dialog 32513 reads \"Fig\" (it has 6 rows)")
+        << "the whole text, not a part";
+    EXPECT_EQ (Run (session, "double-click 32513 6 row \"Chair\" 40\n").message,
+               "s.txt:1: double-click 32513 6 row \"Chair\" 40: rows 5, 6 of list 6 of dialog 32513 read \"Chair\"; "
+               "expected one");
+    EXPECT_EQ (Run (session, "list-click 32513 1 row \"Name\" 4\n").message,
+               "s.txt:1: list-click 32513 1 row \"Name\" 4: list 1 of dialog 32513 is no list with rows");
+    EXPECT_EQ (list.GetSelectedItems (), (GS::Array<Int16>{3})) << "a row not found changes nothing";
 }
 
 }   // namespace

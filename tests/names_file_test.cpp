@@ -6,6 +6,7 @@
 #include "dg/RecordingAgent.h"
 #include "store/DetParNames.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,9 @@ using Values = std::vector<std::string>;
 constexpr Int16 ErrorDialog = 128;
 constexpr Int32 TooFewValues = 130;
 constexpr Int32 NoNamesFile = 131;
+constexpr Int32 NoEntries = 135;
+constexpr Int32 ZeroByte = 136;
+constexpr Int32 NotText = 137;
 
 class NamesFileTest : public TestSupport::AddonTest {
 public:
@@ -46,8 +50,9 @@ public:
         out.write (bytes.data (), static_cast<std::streamsize> (bytes.size ()));
     }
 
-    // Reads the file with a user agent that watches the dialogs; answers the message numbers shown.
-    std::vector<Int32> Populate ()
+    // Reads the file with a user agent that watches the dialogs; answers the message numbers shown,
+    // and in `places` what each title names after the dialog's own title: the file, and its line.
+    std::vector<Int32> Populate (std::vector<std::string>* places = nullptr)
     {
         DG::RecordingAgent agent;
         DG::ScopedUserAgent scope (agent);
@@ -57,11 +62,15 @@ public:
             EXPECT_EQ (shown.resourceId, ErrorDialog);
             EXPECT_FALSE (shown.ItemVisible (5)) << "names-file messages never offer the check box";
             Int32 id = -1;
-            for (Int32 candidate : {TooFewValues, NoNamesFile})
+            for (Int32 candidate : {TooFewValues, NoNamesFile, NoEntries, ZeroByte, NotText})
                 if (shown.ItemText (3) == AddonString (candidate, 1) &&
                     shown.ItemText (4) == AddonString (candidate, 2))
                     id = candidate;
             messages.push_back (id);
+            const std::string prefix = "Tessera - " + folder + "/";
+            EXPECT_EQ (shown.title.rfind (prefix, 0), 0u) << "the title names the file: " << shown.title;
+            if (places != nullptr)
+                places->push_back (shown.title.substr (std::min (prefix.size (), shown.title.size ())));
         }
         return messages;
     }
@@ -112,7 +121,7 @@ TEST_F (NamesFileTest, LinesBecomeEntries)
          {{"A", {"1", "2", "3"}}, {"B", {"x", "", "y"}}},
          {}},
         {"carriage returns only make one line", "A \"1\" \"2\"\rB \"3\" \"4\"\r", {{"A", {"1", "2", "3", "4"}}}, {}},
-        {"carriage returns only behind a number sign: all comment", "# x\rA \"1\" \"2\" \"3\"\r", {}, {}},
+        {"carriage returns only behind a number sign: all comment", "# x\rA \"1\" \"2\" \"3\"\r", {}, {NoEntries}},
         {"four values stay four", "K \"one\" \"two\" \"three\" \"four\"", {{"K", {"one", "two", "three", "four"}}}, {}},
         {"two values become three", "K \"one\" \"two\"", {{"K", {"one", "", "two"}}}, {}},
         {"unclosed quote runs to the line's end",
@@ -132,7 +141,7 @@ TEST_F (NamesFileTest, LinesBecomeEntries)
          "a \"1\" \"2\" \"3\"\nB \"1\" \"2\" \"3\"\n\xE9t \"1\" \"2\" \"3\"\n",
          {{"\xE9t", {"1", "2", "3"}}, {"B", {"1", "2", "3"}}, {"a", {"1", "2", "3"}}},
          {}},
-        {"comments", "#K \"a\" \"b\" \"c\"\n  # K \"a\"\n\t#\n", {}, {}},
+        {"comments only", "#K \"a\" \"b\" \"c\"\n  # K \"a\"\n\t#\n", {}, {NoEntries}},
         {"leading separators, doubled separators, text outside quotes",
          " \t K  x\"a\"y , \"b\";\"c\" z\n",
          {{"K", {"a", "b", "c"}}},
@@ -141,26 +150,61 @@ TEST_F (NamesFileTest, LinesBecomeEntries)
         {"a zero byte ends the text",
          Bytes ("A \"1\" \"2\" \"3\"\n\0B \"4\" \"5\" \"6\"\n", 30),
          {{"A", {"1", "2", "3"}}},
-         {}},
+         {ZeroByte}},
         {"a zero byte inside an open quote ends it with the text",
          Bytes ("A \"1\" \"2\0\" \"3\"\n", 16),
          {{"A", {"1", "", "2"}}},
-         {}},
+         {ZeroByte}},
         {"no key before: spaces-only line and leading line feed give nothing",
          "   \t \n\nA \"1\" \"2\" \"3\"",
          {{"A", {"1", "2", "3"}}},
          {}},
-        {"key with nothing after it, or one separator", "AB\nA \nB\t\n", {}, {}},
+        {"key with nothing after it, or one separator", "AB\nA \nB\t\n", {}, {NoEntries}},
         {"key with more separators after it has too few values", "C  \t\n", {{"C", {}}}, {TooFewValues}},
         {"spaces-only line after a key", "A \"1\" \"2\" \"3\"\n    \n\t\t\n", {{"A", {"1", "2", "3"}}}, {}},
         {"short lines are skipped", "A\n\"\n \nB \"1\" \"2\" \"3\"\n", {{"B", {"1", "2", "3"}}}, {}},
-        {"empty file", "", {}, {}},
+        {"empty file", "", {}, {NoEntries}},
         {"no limit on lengths", "K \"" + longValue + "\" \"x\" \"y\"", {{"K", {longValue, "x", "y"}}}, {}},
     };
     for (const Case& c : cases) {
         Write (c.file);
         EXPECT_EQ (Populate (), c.messages) << c.what;
         EXPECT_EQ (Table (), c.entries) << c.what;
+    }
+}
+
+// A file that leaves every level gray, or reads other than it looks, says so once, naming its
+// line; the reading itself is the one above. Lines' own messages name their lines too.
+TEST_F (NamesFileTest, TheFileAsAWholeIsJudgedOnceAndEveryMessageNamesFileAndLine)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<Int32> messages;
+        std::vector<std::string> places;
+        size_t entries;
+    };
+    const Case cases[] = {
+        {"zero bytes only", std::string (4, '\0'), {ZeroByte}, {"Tessera.txt:1"}, 0},
+        {"a wide encoding: zero bytes between the letters",
+         Bytes ("\xFF\xFE#\0 \0x\0\n\0K\0 \0\"\0", 16), {ZeroByte}, {"Tessera.txt:1"}, 0},
+        {"a zero byte on line 3 after good lines",
+         Bytes ("A \"1\" \"2\" \"3\"\nB \"1\" \"2\" \"3\"\n\0junk\n", 34), {ZeroByte}, {"Tessera.txt:3"}, 2},
+        {"control bytes on line 2, then a line of too few values",
+         "A \"1\" \"2\" \"3\"\n\x01\x02\x7F \"x\"\n", {NotText, TooFewValues}, {"Tessera.txt:2", "Tessera.txt:2"}, 2},
+        {"an escape sequence", "\x1B[2J \"1\" \"2\" \"3\"\n", {NotText}, {"Tessera.txt:1"}, 1},
+        {"too few values on lines 2 and 4",
+         "A \"1\" \"2\" \"3\"\nB x\n# c\nC \"y\"\n", {TooFewValues, TooFewValues},
+         {"Tessera.txt:2", "Tessera.txt:4"}, 3},
+        {"blank lines and comments only", "\n\n# nothing\n   \n", {NoEntries}, {"Tessera.txt"}, 0},
+        {"tabs, carriage returns and high bytes are text", "K\t\"\xE9\" \"\xFF\" \"z\"\r\n", {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        Write (c.file);
+        std::vector<std::string> places;
+        EXPECT_EQ (Populate (&places), c.messages) << c.what;
+        EXPECT_EQ (places, c.places) << c.what;
+        EXPECT_EQ (detParNames.size (), c.entries) << c.what;
     }
 }
 
@@ -171,7 +215,9 @@ TEST_F (NamesFileTest, MissingFileShowsOneThirtyOneAndEmptiesTheTable)
     ASSERT_EQ (detParNames.size (), 1u);
 
     std::filesystem::remove (folder + "/Tessera.txt");
-    EXPECT_EQ (Populate (), std::vector<Int32> ({NoNamesFile}));
+    std::vector<std::string> places;
+    EXPECT_EQ (Populate (&places), std::vector<Int32> ({NoNamesFile}));
+    EXPECT_EQ (places, std::vector<std::string> ({"Tessera.txt"}));
     EXPECT_TRUE (detParNames.empty ());
 
     std::filesystem::create_directory (folder + "/Tessera.txt");

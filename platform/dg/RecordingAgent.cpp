@@ -133,6 +133,8 @@ bool RecordingAgent::Act (const Panel& dialog, Driver& driver)
     if (answer.resourceId != 0 && answer.resourceId != dialog.GetResourceId ())
         return false;
     answers.pop_front ();
+    if (ShownDialog* record = Record (dialog.GetId ()))
+        record->answered = true;
 
     bool done = false;
     ListDriver lists (driver.GetPanelId ());

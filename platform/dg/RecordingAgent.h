@@ -33,6 +33,7 @@ struct ShownDialog {
     std::vector<ShownItem> items;   // item n is items[n - 1]
     std::string rendered;           // RenderPanel at the moment it was shown
     ModalResponse response = 0;     // how it closed; 0 while open
+    bool answered = false;          // a queued answer was taken by it (else it closed by default)
     std::vector<std::string> refused;
 
     // Item n (from 1) as shown; a missing item reads as empty, hidden and unchecked.

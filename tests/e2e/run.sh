@@ -53,16 +53,48 @@ expect_exit "no project" 2 -- && expect_in "no project" "$WORK/err" "PROJECT is 
 expect_exit "unknown option" 2 -- "$WORK/house.json" --frobnicate && expect_in "unknown option" "$WORK/err" "frobnicate"
 expect_exit "bad locale" 2 -- "$WORK/house.json" --locale 'no locale!' &&
     expect_in "bad locale" "$WORK/err" "--locale: expected a locale name"
+expect_exit "version" 0 -- --version && expect_in "version" "$WORK/out" "tessera-host "
+expect_exit "unknown locale" 2 -- "$WORK/house.json" --locale xx_YY &&
+    expect_in "unknown locale" "$WORK/err" "--locale: no number formats for 'xx_YY'"
+expect_exit "folder as script" 2 -- "$WORK/house.json" --script "$WORK" &&
+    expect_in "folder as script" "$WORK/err" "$WORK: is a folder; expected a session script file"
+printf 'menu\nfail ACAPI_Element_Gett 5\n' > "$WORK/unknown-fail.txt"
+if expect_exit "fail of no operation" 2 -- "$WORK/house.json" --script "$WORK/unknown-fail.txt"; then
+    expect_in "fail of no operation" "$WORK/err" "unknown-fail.txt:2: fail: the host has no operation 'ACAPI_Element_Gett'"
+    [ ! -s "$WORK/out" ] && pass "fail of no operation: nothing ran" || fail "fail of no operation: steps ran"
+fi
 expect_exit "missing add-on" 2 -- "$WORK/house.json" --addon "$WORK/none.apx" &&
     expect_in "missing add-on" "$WORK/err" "$WORK/none.apx: cannot load the add-on module"
 
 # A shared object that is no add-on, and an add-on without its resource file beside it.
 ADDON_DIR=$(dirname "$HOST")
-expect_exit "module without exports" 2 -- "$WORK/house.json" --addon "$ADDON_DIR/libtessera_platform.so" &&
+PLATFORM_LIB=$(ls "$ADDON_DIR/libtessera_platform.so" "$ADDON_DIR/platform/libtessera_platform.so" 2> /dev/null | head -n 1)
+expect_exit "module without exports" 2 -- "$WORK/house.json" --addon "$PLATFORM_LIB" &&
     expect_in "module without exports" "$WORK/err" "libtessera_platform.so: the add-on module does not export GetExportedFuncAddrs"
 cp "$ADDON_DIR/Tessera.apx" "$WORK/Lonely.apx"
 expect_exit "add-on without resources" 2 -- "$WORK/house.json" --addon "$WORK/Lonely.apx" &&
     expect_in "add-on without resources" "$WORK/err" "$WORK/Lonely.rsrc"
+
+# A names file that gives no entries is not silent: the host notes what the add-on showed,
+# naming the file; the session goes on.
+cp "$ADDON_DIR/Tessera.apx" "$ADDON_DIR/Tessera.rsrc" "$WORK/"
+: > "$WORK/Tessera.txt"
+if expect_exit "empty names file" 0 -- "$WORK/house.json" --addon "$WORK/Tessera.apx"; then
+    expect_in "empty names file" "$WORK/err" "\"Tessera - $WORK/Tessera.txt\": The detail-parameter names file holds no entries."
+fi
+
+# Stored settings of another version: read by nobody, said once, kept as they are through a save.
+sed 's/"version": 2,/"version": 3,/' "$DATA/office-levels.json" > "$WORK/old-settings.json"
+printf 'print module-data\n' > "$WORK/print-module-data.txt"
+"$HOST" "$WORK/old-settings.json" --script "$WORK/print-module-data.txt" > "$WORK/stored.before" 2> /dev/null
+printf 'menu\nsave\nprint module-data\n' > "$WORK/old-settings.txt"
+if expect_exit "unreadable settings" 0 -- "$WORK/old-settings.json" --script "$WORK/old-settings.txt"; then
+    [ "$(grep -c 'host error 0x81060196' "$WORK/err")" -eq 1 ] && pass "unreadable settings: said once" ||
+        { fail "unreadable settings: not said exactly once"; sed 's/^/    /' "$WORK/err"; }
+    grep '^module data\|^{' "$WORK/out" > "$WORK/stored.after"
+    cmp -s "$WORK/stored.before" "$WORK/stored.after" && pass "unreadable settings: kept as they were" ||
+        { fail "unreadable settings: the stored block changed"; diff "$WORK/stored.before" "$WORK/stored.after"; }
+fi
 
 cp "$WORK/bad-story.json" "$WORK/bad-story.before"
 if expect_exit "bad project" 2 -- "$WORK/bad-story.json" --save; then
@@ -121,6 +153,13 @@ cp "$DATA/../../../examples/sample-building.json" "$WORK/sample-building.json"
 if expect_exit "sample building" 0 -- "$WORK/sample-building.json"; then
     diff -u "$DATA/sample-building.expected" "$WORK/out" > "$WORK/diff" && pass "sample building" ||
         { fail "sample building: output differs"; cat "$WORK/diff"; }
+fi
+
+# The README's example session, its rows named by their text, on a fresh copy of the sample building.
+cp "$DATA/../../../examples/sample-building.json" "$WORK/sample-building.json"
+if expect_exit "lower fig trees" 0 -- "$WORK/sample-building.json" --script "$DATA/../../../examples/lower-fig-trees.txt"; then
+    diff -u "$DATA/lower-fig-trees.expected" "$WORK/out" > "$WORK/diff" && pass "lower fig trees" ||
+        { fail "lower fig trees: output differs"; cat "$WORK/diff"; }
 fi
 
 session menu-twice office.json
