@@ -1,5 +1,7 @@
 #include "TestHost.h"
 
+#include "census/RefreshData.h"
+
 #include <fstream>
 
 namespace TestSupport {
@@ -18,6 +20,7 @@ std::string AddonString (Int32 listId, Int32 index)
 
 void AddonTest::SetUp ()
 {
+    RefreshData::ResetSessionFlags ();
     std::string error;
     client = host.Bind (&GetExportedFuncAddrs, &SetImportedFuncAddrs, BuildDir () + "/Tessera.apx",
                         ResourcePath (), &error);

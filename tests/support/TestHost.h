@@ -1,6 +1,7 @@
 // Test support: an in-process stand-in host with the add-on (linked into the test program)
-// bound to it, the way the real host binds the module. Each test gets a fresh host; the add-on's
-// binding is cleared again at the end so no test sees another's host.
+// bound to it, the way the real host binds the module. Each test gets a fresh host and the add-on's
+// once-per-session flags as at load; the add-on's binding is cleared again at the end so no test
+// sees another's host. Tests run in any order.
 #pragma once
 
 #include "hostsim/Host.h"
