@@ -110,6 +110,13 @@ public:
     bool levelsTaken = false;
     // A refused placement change has been shown to the user in this census (shown once per census).
     bool changeRefusedShown = false;
+
+    // For tests: the once-per-session flags as the add-on has them when it is loaded.
+    static void ResetSessionFlags ();
+
+private:
+    // The user ticked "do not show again" in the unreadable-part message: hidden until unload.
+    static bool unreadablePartHidden;
 };
 
 // The library-part census types, in report order.

@@ -277,12 +277,18 @@ void RefreshData::PopulateTree ()
     delete newCensus.previous;
 }
 
+bool RefreshData::unreadablePartHidden = false;
+
+void RefreshData::ResetSessionFlags ()
+{
+    unreadablePartHidden = false;
+}
+
 Int64 RefreshData::CountPolygons (API_Element& element)
 {
     static API_ElemInfo3D elemInfo3D;
     static API_Component3D comp3D;
     static Int32 libInd;
-    static bool error5DoNotShow = false;
     static API_LibPart libPart;
 
     comp3D.typeID = API_BodyComponentKind;
@@ -312,9 +318,9 @@ Int64 RefreshData::CountPolygons (API_Element& element)
             delete libPart.location;
             libPart.location = nullptr;
             if (err != NoError) {
-                if (!error5DoNotShow) {
+                if (!unreadablePartHidden) {
                     ResourceModuleLock ownResources;
-                    error5DoNotShow = Dlg_ErrorMessage (MsgLibPartUnreadable, true).Invoke ();
+                    unreadablePartHidden = Dlg_ErrorMessage (MsgLibPartUnreadable, true).Invoke ();
                 }
             } else {
                 LibRow newRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone,

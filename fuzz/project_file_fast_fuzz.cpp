@@ -6,7 +6,7 @@
 
 #include "hostsim/ProjectFile.h"
 #include "hostsim/ProjectFileFast.h"
-#include "tests/support/ProjectDump.h"
+#include "ProjectDump.h"
 
 using FuzzSupport::Check;
 

@@ -259,7 +259,7 @@ TEST_F (CensusWalkTest, AKindOutsideTheCensusTypesIsNotCounted)
     EXPECT_EQ (std::accumulate (std::begin (census.elemsPerType), std::end (census.elemsPerType), 0), 0);
 }
 
-// Runs last of this program's tests: once the box is ticked the message stays hidden until unload.
+// Once the box is ticked the message stays hidden until unload (each test starts as at load).
 TEST_F (CensusWalkTest, AnUnfetchablePartIsReportedOncePerCensusTypeAndGetsNoRow)
 {
     Place (5, Chair);

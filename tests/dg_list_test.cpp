@@ -12,9 +12,7 @@
 #include "dg/RecordingAgent.h"
 #include "dg/StaticText.h"
 #include "dg/TextRenderer.h"
-#include "rsrc/ResourceModules.h"
 
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,19 +78,13 @@ class ListTest : public ::testing::Test {
 protected:
     void SetUp () override
     {
-        const std::string path = ::testing::TempDir () + "dg_list_test.rsrc";
-        std::ofstream (path) << listResources;
-        std::string error;
-        module = RSRC::OpenModule (path, &error);
-        ASSERT_NE (module, 0) << error;
-        previous = RSRC::SetActiveModule (module);
+        resources.Open ("dg_list_test.rsrc", listResources);
         DG::SetUserAgent (nullptr);
     }
     void TearDown () override
     {
         DG::SetUserAgent (nullptr);
-        RSRC::SetActiveModule (previous);
-        RSRC::CloseModule (module);
+        resources.Close ();
     }
 
     // `count` rows whose tab 1 text and value are their number.
@@ -120,7 +112,7 @@ protected:
         return out;
     }
 
-    GSResModule module = 0, previous = 0;
+    TestSupport::ScratchModule resources;
 };
 
 using Lines = std::vector<std::string>;

@@ -14,7 +14,6 @@
 #include "dg/TextRenderer.h"
 #include "rsrc/ResourceModules.h"
 
-#include <fstream>
 #include <functional>
 
 namespace {
@@ -109,22 +108,16 @@ class ModalTest : public ::testing::Test {
 protected:
     void SetUp () override
     {
-        const std::string path = ::testing::TempDir () + "dg_modal_test.rsrc";
-        std::ofstream (path) << sampleResources;
-        std::string error;
-        module = RSRC::OpenModule (path, &error);
-        ASSERT_NE (module, 0) << error;
-        previous = RSRC::SetActiveModule (module);
+        resources.Open ("dg_modal_test.rsrc", sampleResources);
         DG::SetUserAgent (nullptr);
     }
     void TearDown () override
     {
         DG::SetUserAgent (nullptr);
-        RSRC::SetActiveModule (previous);
-        RSRC::CloseModule (module);
+        resources.Close ();
     }
 
-    GSResModule module = 0, previous = 0;
+    TestSupport::ScratchModule resources;
 };
 
 TEST_F (ModalTest, ScriptedButtonDecidesTheAnswer)
@@ -224,7 +217,7 @@ TEST_F (ModalTest, MissingLayoutGivesAnInvalidDialogThatShowsNothing)
     RSRC::SetActiveModule (0);
     DG::ModalDialog noModule (900);
     EXPECT_FALSE (noModule.IsValid ()) << "no active resource module";
-    DG::ModalDialog byNumber (900, module);
+    DG::ModalDialog byNumber (900, resources.module);
     EXPECT_TRUE (byNumber.IsValid ()) << "an explicit module needs none active";
 }
 

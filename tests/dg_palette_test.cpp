@@ -19,9 +19,7 @@
 #include "dg/TabControl.h"
 #include "dg/TabPage.h"
 #include "dg/TextRenderer.h"
-#include "rsrc/ResourceModules.h"
 
-#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -139,19 +137,13 @@ class PaletteTest : public ::testing::Test {
 protected:
     void SetUp () override
     {
-        const std::string path = ::testing::TempDir () + "dg_palette_test.rsrc";
-        std::ofstream (path) << sampleResources;
-        std::string error;
-        module = RSRC::OpenModule (path, &error);
-        ASSERT_NE (module, 0) << error;
-        previous = RSRC::SetActiveModule (module);
+        resources.Open ("dg_palette_test.rsrc", sampleResources);
         DG::ClearCreationFailures ();
     }
     void TearDown () override
     {
         DG::ClearCreationFailures ();
-        RSRC::SetActiveModule (previous);
-        RSRC::CloseModule (module);
+        resources.Close ();
     }
 
     // A shown palette taking events, with a tab control of its width holding one page.
@@ -168,7 +160,7 @@ protected:
         }
     };
 
-    GSResModule module = 0, previous = 0;
+    TestSupport::ScratchModule resources;
 };
 
 TEST_F (PaletteTest, SelectingARadioDeselectsOnlyItsGroupAndTellsOnce)

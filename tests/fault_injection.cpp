@@ -11,7 +11,7 @@
 //
 // Usage: fault_injection HOST DATA. Prints the table, `figure fault-cases N`,
 // `figure fault-failures N` and a closing `N passed, N failed`; exits 1 when any case failed.
-#include "fuzz/ModuleDataCheck.h"
+#include "ModuleDataCheck.h"
 #include "hostsim/ProjectFile.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "ProjectDump.h"
 #include "TestHost.h"
 
-#include "bench/ProjectGenerator.h"
+#include "ProjectGenerator.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/ProjectFileFast.h"
 

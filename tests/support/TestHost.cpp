@@ -1,10 +1,13 @@
 #include "TestHost.h"
 
-#include "rsrc/ResourceModules.h"
+#include "census/RefreshData.h"
+
+#include <fstream>
 
 namespace TestSupport {
 
 std::string SourceDir () { return TESSERA_SOURCE_DIR; }
+std::string BuildDir () { return TESSERA_BUILD_DIR; }
 std::string ResourcePath () { return SourceDir () + "/resources/Tessera.rsrc"; }
 
 std::string AddonString (Int32 listId, Int32 index)
@@ -17,8 +20,9 @@ std::string AddonString (Int32 listId, Int32 index)
 
 void AddonTest::SetUp ()
 {
+    RefreshData::ResetSessionFlags ();
     std::string error;
-    client = host.Bind (&GetExportedFuncAddrs, &SetImportedFuncAddrs, SourceDir () + "/build/Tessera.apx",
+    client = host.Bind (&GetExportedFuncAddrs, &SetImportedFuncAddrs, BuildDir () + "/Tessera.apx",
                         ResourcePath (), &error);
     ASSERT_NE (client, nullptr) << error;
 }
@@ -28,6 +32,22 @@ void AddonTest::TearDown ()
     SetImportedFuncAddrs (nullptr, nullptr);
     if (client != nullptr)
         host.Unbind (client);
+}
+
+void ScratchModule::Open (const std::string& fileName, const std::string& text)
+{
+    const std::string path = ::testing::TempDir () + fileName;
+    std::ofstream (path) << text;
+    std::string error;
+    module = RSRC::OpenModule (path, &error);
+    ASSERT_NE (module, 0) << error;
+    previous = RSRC::SetActiveModule (module);
+}
+
+void ScratchModule::Close ()
+{
+    RSRC::SetActiveModule (previous);
+    RSRC::CloseModule (module);
 }
 
 }   // namespace TestSupport

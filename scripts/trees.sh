@@ -1,0 +1,27 @@
+# The two build trees, configured the same way by every script that uses them (sourced by
+# scripts/test, scripts/fuzz and scripts/bench), so that none reconfigures another's tree:
+#   build/       RelWithDebInfo with the default compiler: tests, host program, benchmark
+#   build-asan/  clang with the address (with its leak checker) and undefined-behaviour sanitizers:
+#                tests, and the fuzz targets with their corpora as tests; no benchmark
+# Warnings are errors when TESSERA_WERROR=ON in the environment (.ci/run sets it), in every tree.
+tessera_werror="${TESSERA_WERROR:-OFF}"
+if [ "$tessera_werror" != ON ] && [ "$tessera_werror" != OFF ]; then
+    echo "$0: TESSERA_WERROR must be ON or OFF, not '$tessera_werror'" >&2
+    exit 2
+fi
+
+# configure_normal [CMAKE ARGS...]
+configure_normal () {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_WERROR="$tessera_werror" "$@"
+}
+
+# configure_sanitizer [CMAKE ARGS...]
+configure_sanitizer () {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+          -DTESSERA_SANITIZE=address,undefined -DTESSERA_FUZZ=ON -DTESSERA_BENCH=OFF \
+          -DTESSERA_WERROR="$tessera_werror" "$@"
+}
+
+# What a sanitizer finding does: stop the program with a stack.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
