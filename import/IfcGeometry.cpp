@@ -1,0 +1,159 @@
+// One product's body through the library's geometry kernel: its body representations converted,
+// placed, its openings cut, then each resulting mesh counted in planar faces.
+//
+// Counting planar faces, not the kernel's face records, is what makes the counts repeatable: the
+// kernel's boolean operations (cutting openings) walk containers keyed by pointers, so how a cut
+// face is split into face records follows where the allocator put things, while the solid itself
+// does not change. A planar face here is a maximal set of edge-connected face records on one plane.
+#include "IfcGeometry.h"
+
+#include "IfcBodies.h"
+
+#include <ifcpp/geometry/Carve/RepresentationConverter.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+namespace Import {
+
+namespace {
+
+constexpr double PlaneTolerance = 1e-6;   // unit normals and offsets this close are one plane
+
+// Faces of one mesh set grouped into planar faces (union-find over shared edges).
+int32_t PlanarFaces (const carve::mesh::MeshSet<3>& meshSet)
+{
+    int32_t total = 0;
+    for (const carve::mesh::Mesh<3>* mesh : meshSet.meshes) {
+        const auto& faces = mesh->faces;
+        std::unordered_map<const carve::mesh::Face<3>*, size_t> position;
+        position.reserve (faces.size ());
+        for (size_t i = 0; i < faces.size (); ++i)
+            position.emplace (faces[i], i);
+        std::vector<size_t> root (faces.size ());
+        std::iota (root.begin (), root.end (), size_t (0));
+        auto find = [&] (size_t i) {
+            while (root[i] != i)
+                i = root[i] = root[root[i]];
+            return i;
+        };
+        for (size_t i = 0; i < faces.size (); ++i) {
+            const carve::mesh::Face<3>* face = faces[i];
+            const carve::mesh::Edge<3>* edge = face->edge;
+            if (edge == nullptr)
+                continue;
+            size_t guard = 0;
+            do {
+                if (edge->rev != nullptr && edge->rev->face != nullptr) {
+                    const carve::mesh::Face<3>* other = edge->rev->face;
+                    const auto found = position.find (other);
+                    if (found != position.end () &&
+                        std::fabs (carve::geom::dot (face->plane.N, other->plane.N) - 1.0) < PlaneTolerance &&
+                        std::fabs (face->plane.d - other->plane.d) < PlaneTolerance * (1.0 + std::fabs (face->plane.d)))
+                        root[find (i)] = find (found->second);
+                }
+                edge = edge->next;
+            } while (edge != face->edge && edge != nullptr && ++guard < 1000000);
+        }
+        for (size_t i = 0; i < faces.size (); ++i)
+            total += find (i) == i ? 1 : 0;
+    }
+    return total;
+}
+
+void CountItem (const ItemShapeData& item, std::vector<int32_t>& bodies)
+{
+    for (const auto& meshSet : item.m_meshsets)
+        if (meshSet)
+            if (const int32_t n = PlanarFaces (*meshSet); n > 0)
+                bodies.push_back (n);
+    for (const auto& meshSet : item.m_meshsets_open)
+        if (meshSet)
+            if (const int32_t n = PlanarFaces (*meshSet); n > 0)
+                bodies.push_back (n);
+}
+
+void CollectError (void* target, shared_ptr<StatusCallback::Message> message)
+{
+    auto* failure = static_cast<std::string*> (target);
+    if (message && failure->empty () &&
+        (message->m_message_type == StatusCallback::MESSAGE_TYPE_ERROR ||
+         message->m_message_type == StatusCallback::MESSAGE_TYPE_WARNING))
+        *failure = Utf8 (message->m_message_text);
+}
+
+}   // namespace
+
+struct IfcGeometry::Impl {
+    shared_ptr<BuildingModel> model;
+    shared_ptr<GeometrySettings> settings = std::make_shared<GeometrySettings> ();
+    shared_ptr<RepresentationConverter> converter;
+    std::string messages;   // the first error the library reported for the product being converted
+};
+
+IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verticesPerCircle) : impl (new Impl)
+{
+    impl->model = model;
+    impl->settings->setNumVerticesPerCircle (verticesPerCircle);
+    impl->settings->setMinNumVerticesPerArc (std::min (verticesPerCircle, 6));
+    impl->converter = std::make_shared<RepresentationConverter> (impl->settings, model->getUnitConverter ());
+    impl->converter->setMessageCallBack (&impl->messages, CollectError);
+    const double lengthToMetre = model->getUnitConverter () ? model->getUnitConverter ()->getLengthInMeterFactor () : 1.0;
+    carve::setEpsilon (1.5e-05 * lengthToMetre);   // as the library's own converter sets it
+}
+
+IfcGeometry::~IfcGeometry () = default;
+
+ProductPolygons IfcGeometry::Convert (int32_t productId)
+{
+    ProductPolygons result;
+    const auto& entities = impl->model->getMapIfcEntities ();
+    const auto found = entities.find (productId);
+    auto product = found == entities.end () ? nullptr : dynamic_pointer_cast<::IfcProduct> (found->second);
+    if (!product) {
+        result.failure = "not a product";
+        return result;
+    }
+    impl->messages.clear ();
+    auto shape = std::make_shared<ProductShapeData> (productId);
+    shape->m_ifc_object_definition = product;
+    try {
+        for (const auto& representation : BodyRepresentations (*product)) {
+            auto data = std::make_shared<RepresentationData> ();
+            impl->converter->convertIfcRepresentation (representation, data);
+            shape->m_vec_representations.push_back (data);
+            data->m_parent_product = shape;
+        }
+        shape->m_object_placement = product->m_ObjectPlacement;
+        if (product->m_ObjectPlacement) {
+            std::unordered_set<IfcObjectPlacement*> applied;
+            impl->converter->getPlacementConverter ()->convertIfcObjectPlacement (product->m_ObjectPlacement, shape,
+                                                                                  applied, false);
+        }
+        if (auto element = dynamic_pointer_cast<IfcElement> (product))
+            impl->converter->subtractOpenings (element, shape);
+        for (const auto& representation : shape->m_vec_representations)
+            for (const auto& item : representation->m_vec_item_data)
+                if (item)
+                    CountItem (*item, result.bodies);
+    } catch (const carve::exception& e) {
+        result.bodies.clear ();
+        result.failure = e.str ();
+    } catch (const std::exception& e) {
+        result.bodies.clear ();
+        result.failure = e.what ();
+    } catch (...) {
+        result.bodies.clear ();
+        result.failure = "the geometry library failed without a reason";
+    }
+    if (result.bodies.empty () && result.failure.empty ())
+        result.failure = impl->messages.empty () ? "no 3D body" : impl->messages;
+    impl->converter->clearCache ();
+    return result;
+}
+
+}   // namespace Import
