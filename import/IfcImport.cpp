@@ -149,8 +149,8 @@ std::vector<std::string> ImportReport::Warnings () const
     std::vector<std::string> lines;
     if (missingReferences != 0)
         lines.push_back (std::to_string (missingReferences) +
-                         (missingReferences == 1 ? " reference" : " references") +
-                         " to undefined ids, read as missing; first: " + firstMissingReference);
+                         (missingReferences == 1 ? " reference to an undefined id" : " references to undefined ids") +
+                         ", read as missing; first: " + firstMissingReference);
     if (!withoutGeometry.empty ()) {
         lines.push_back (Summary ());
         lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);

@@ -1,7 +1,10 @@
 // The STEP text check: one pass over the bytes, a token at a time (StepScan.h gives the grammar).
 #include "StepScan.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 
 namespace Import {
@@ -113,14 +116,15 @@ public:
         Expect ('#', "'#' and an entity id");
         const size_t start = pos;
         int64_t value = 0;
-        while (pos < text.size () && std::isdigit (static_cast<unsigned char> (text[pos])) && pos - start < 10) {
-            value = value * 10 + (text[pos] - '0');
+        while (pos < text.size () && std::isdigit (static_cast<unsigned char> (text[pos]))) {
+            if (value <= INT32_MAX)
+                value = value * 10 + (text[pos] - '0');
             ++pos;
         }
         if (pos == start)
             Fail ("expected the digits of an entity id after '#', found " + Found ());
-        if (value <= 0 || value > INT32_MAX || (pos < text.size () && std::isdigit (static_cast<unsigned char> (text[pos]))))
-            Fail ("entity id #" + text.substr (start, pos - start) + " is out of range (1 to 2147483647)");
+        if (value <= 0 || value > INT32_MAX)
+            Fail ("entity id #" + text.substr (start, std::min<size_t> (pos - start, 24)) + " is out of range (1 to 2147483647)");
         return static_cast<int32_t> (value);
     }
 
