@@ -9,8 +9,8 @@
 
 #include "IfcBodies.h"
 
-#include <ifcpp/geometry/Carve/RepresentationConverter.h>
 #include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/geometry/Carve/RepresentationConverter.h>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/UnitConverter.h>
 
@@ -166,7 +166,8 @@ IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verti
     impl->settings->setMinNumVerticesPerArc (std::min (verticesPerCircle, 6));
     impl->converter = std::make_shared<RepresentationConverter> (impl->settings, model->getUnitConverter ());
     impl->converter->setMessageCallBack (&impl->messages, CollectError);
-    const double lengthToMetre = model->getUnitConverter () ? model->getUnitConverter ()->getLengthInMeterFactor () : 1.0;
+    const double lengthToMetre =
+        model->getUnitConverter () ? model->getUnitConverter ()->getLengthInMeterFactor () : 1.0;
     carve::setEpsilon (1.5e-05 * lengthToMetre);   // as the library's own converter sets it
 }
 

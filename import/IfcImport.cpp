@@ -12,12 +12,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -28,7 +30,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr size_t MaxText = 255;
-constexpr UInt32 StairVariation = 0x53595354;   // 'SYST', the census's stair   // bytes of a part's name or unique-ID text in the host's records
+constexpr UInt32 StairVariation =
+    0x53595354;   // 'SYST', the census's stair   // bytes of a part's name or unique-ID text in the host's records
 
 struct Levels {
     std::vector<int32_t> detailed;
@@ -114,21 +117,25 @@ bool ConvertAll (const IfcModel& model, const ImportOptions& options, std::vecto
 struct PartKey {
     std::string source;   // "type", "map" or "own"
     int32_t id = 0;
-    bool operator< (const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
+    bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
 };
 
 struct PartVariant {
     std::vector<int32_t> detailed, simple;
-    bool operator< (const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
+    bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
 };
 
 std::string KindWord (Kind k)
 {
     switch (k) {
-    case Kind::Window: return "window";
-    case Kind::Door: return "door";
-    case Kind::Lamp: return "lamp";
-    default: return "object";
+    case Kind::Window:
+        return "window";
+    case Kind::Door:
+        return "door";
+    case Kind::Lamp:
+        return "lamp";
+    default:
+        return "object";
     }
 }
 
@@ -151,6 +158,11 @@ std::vector<std::string> ImportReport::Warnings () const
         lines.push_back (std::to_string (missingReferences) +
                          (missingReferences == 1 ? " reference to an undefined id" : " references to undefined ids") +
                          ", read as missing; first: " + firstMissingReference);
+    if (unread != 0)
+        lines.push_back (
+            std::to_string (unread) +
+            (unread == 1 ? " entity the IFC library does not read" : " entities the IFC library does not read") +
+            ", first: " + firstUnread);
     if (!withoutGeometry.empty ()) {
         lines.push_back (Summary ());
         lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);
@@ -186,8 +198,8 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
     return ImportIfcText (path, text.str (), project, report, error, options);
 }
 
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project,
-                            ImportReport* report, std::string* error, const ImportOptions& options)
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options)
 {
     StepIndex index;
     std::string problem;
@@ -199,6 +211,25 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     if (model == nullptr) {
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
+    }
+    // The library drops entities it cannot read without a word: name them, and refuse a file of
+    // which it read nothing.
+    size_t unread = 0;
+    std::pair<int32_t, int32_t> firstUnread{INT32_MAX, 0};   // (line, id)
+    for (const auto& [id, entity] : index.entities)
+        if (!model->Has (id)) {
+            ++unread;
+            firstUnread = std::min (firstUnread, std::make_pair (entity.line, id));
+        }
+    std::string unreadText;
+    if (unread != 0) {
+        unreadText = "line " + std::to_string (firstUnread.first) + ", #" + std::to_string (firstUnread.second) + " " +
+                     index.entities.at (firstUnread.second).ifcClass;
+        if (unread == index.entities.size ()) {
+            *error = name + ": the IFC library read none of its " + std::to_string (unread) +
+                     " entities (first: " + unreadText + ")";
+            return ImportStatus::BadInput;
+        }
     }
     auto lineOf = [&] (int32_t id) {
         const auto found = index.entities.find (id);
@@ -213,6 +244,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     result.schema = index.schema;
     result.missingReferences = index.missingReferences;
     result.firstMissingReference = index.firstMissingReference;
+    result.unread = unread;
+    result.firstUnread = unreadText;
     result.products = model->products.size ();
 
     HostSim::Project p;
@@ -224,8 +257,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     std::map<int32_t, Int16> storyOf;
     {
         const auto& storeys = model->storeys;
-        const int below = static_cast<int> (std::count_if (storeys.begin (), storeys.end (),
-                                                           [] (const IfcStorey& s) { return s.elevation < -0.001; }));
+        const int below = static_cast<int> (
+            std::count_if (storeys.begin (), storeys.end (), [] (const IfcStorey& s) { return s.elevation < -0.001; }));
         Json stories = Json::array ();
         for (size_t i = 0; i < storeys.size () && i < 30000; ++i) {
             HostSim::Story story;
@@ -234,8 +267,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
             story.level = storeys[i].elevation;
             p.stories.push_back (story);
             storyOf[storeys[i].id] = story.index;
-            stories.push_back (Json{{"index", story.index},
-                                    {"ifc", Json{{"id", storeys[i].id}, {"globalId", storeys[i].globalId}}}});
+            stories.push_back (
+                Json{{"index", story.index}, {"ifc", Json{{"id", storeys[i].id}, {"globalId", storeys[i].globalId}}}});
         }
         if (p.stories.empty ()) {
             p.stories.push_back (HostSim::Story{0, "(no storey in the file)", 0.0});
@@ -286,13 +319,16 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         if (kind < 4 || kind > 7)
             continue;
         const ProductInfo& r = *g.root;
-        PartKey key = r.type != 0 ? PartKey{"type", r.type} : r.mapSource != 0 ? PartKey{"map", r.mapSource} : PartKey{"own", id};
+        PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                         : PartKey{"own", id};
         PartVariant v{g.detailed, g.simple};
         auto& seen = variantsInOrder[key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
             seen.push_back (v);
     }
     Json parts = Json::array ();
+    std::set<std::string> usedGuids;
     for (auto& [id, g] : elements) {
         if (g.root == nullptr)
             continue;
@@ -300,15 +336,19 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         if (kind < 4 || kind > 7)
             continue;
         const ProductInfo& r = *g.root;
-        PartKey key = r.type != 0 ? PartKey{"type", r.type} : r.mapSource != 0 ? PartKey{"map", r.mapSource} : PartKey{"own", id};
+        PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                         : PartKey{"own", id};
         PartVariant v{g.detailed, g.simple};
         auto& known = partIndex[key];
         if (known.count (v) != 0)
             continue;
         const auto& all = variantsInOrder[key];
-        const size_t number = static_cast<size_t> (
-            std::find_if (all.begin (), all.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }) -
-            all.begin ()) + 1;
+        const size_t number =
+            static_cast<size_t> (
+                std::find_if (all.begin (), all.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }) -
+                all.begin ()) +
+            1;
         std::string guid, partName, source;
         Json ifc = Json::object ();
         if (key.source == "type") {
@@ -330,8 +370,12 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
             partName = "v" + std::to_string (number) + " " + partName + " (" + std::to_string (Sum (v.detailed)) +
                        " polygons)";
         }
+        // Unique-ID texts are unique in a project; files copied together repeat GlobalIds.
+        if (usedGuids.count (HostText (guid)) != 0)
+            guid += " #" + std::to_string (ifc["id"].get<int32_t> ());
         HostSim::LibPart part;
         part.guid = HostText (guid);
+        usedGuids.insert (part.guid);
         part.name = HostText (partName.empty () ? KindWord (g.root->kind) : partName);
         HostSim::ParamDef detail;
         detail.name = DetailParam;
@@ -372,11 +416,14 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
                 e.story = 0;
                 ++result.withoutStorey;
             }
-            if (std::none_of (p.stories.begin (), p.stories.end (), [&] (const HostSim::Story& s) { return s.index == e.story; }))
+            if (std::none_of (p.stories.begin (), p.stories.end (),
+                              [&] (const HostSim::Story& s) { return s.index == e.story; }))
                 e.story = p.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
-                PartKey key = r.type != 0 ? PartKey{"type", r.type} : r.mapSource != 0 ? PartKey{"map", r.mapSource} : PartKey{"own", id};
+                PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                              : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                                 : PartKey{"own", id};
                 e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {

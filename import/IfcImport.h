@@ -31,9 +31,9 @@ constexpr int DetailedVerticesPerCircle = 14;   // the library's normal tessella
 constexpr int SimpleVerticesPerCircle = 6;
 
 struct ImportOptions {
-    int threads = 1;                                             // geometry threads, 1 or more
+    int threads = 1;                                            // geometry threads, 1 or more
     std::function<void (size_t done, size_t total)> progress;   // after each product, from the calling thread
-    const std::atomic<bool>* cancel = nullptr;                   // set: stop at the next product
+    const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
 };
 
 struct MissingGeometry {
@@ -44,13 +44,15 @@ struct MissingGeometry {
 };
 
 struct ImportReport {
-    std::string schema;                     // as the file's header names it
-    size_t products = 0;                    // products converted (elements and their parts)
+    std::string schema;    // as the file's header names it
+    size_t products = 0;   // products converted (elements and their parts)
     size_t elements = 0;
     std::vector<MissingGeometry> withoutGeometry;   // by id
-    size_t withoutStorey = 0;               // elements put on story 0 for want of a storey
-    size_t missingReferences = 0;           // references to ids the file does not define
-    std::string firstMissingReference;      // "line L, #id CLASS refers to #N"
+    size_t withoutStorey = 0;                       // elements put on story 0 for want of a storey
+    size_t missingReferences = 0;                   // references to ids the file does not define
+    std::string firstMissingReference;              // "line L, #id CLASS refers to #N"
+    size_t unread = 0;                              // entities the library did not read (unknown classes, ...)
+    std::string firstUnread;                        // "line L, #id CLASS"
     // Every warning, one line each without the file name: the summary, missing references,
     // elements without a storey. Empty when the import was clean.
     std::vector<std::string> Warnings () const;
@@ -64,8 +66,8 @@ enum class ImportStatus { Done, BadInput, Cancelled };
 ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
                             std::string* error, const ImportOptions& options = {});
 // The same from text in memory; `name` stands for the file in messages and in the project.
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project,
-                            ImportReport* report, std::string* error, const ImportOptions& options = {});
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options = {});
 
 // True when the file at `path` starts with the STEP header (whatever its extension).
 bool IsIfcFile (const std::string& path);

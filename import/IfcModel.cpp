@@ -153,7 +153,8 @@ Kind OwnKind (const Entity& e, const shared_ptr<IfcTypeObject>& type, bool* stai
         return Kind::Window;
     if (Is<IfcDoor> (e))
         return Kind::Door;
-    if (Is<IfcLightFixture> (e) || (Is<IfcFlowTerminal> (e) && type && std::string (type->className ()) == "IfcLightFixtureType"))
+    if (Is<IfcLightFixture> (e) ||
+        (Is<IfcFlowTerminal> (e) && type && std::string (type->className ()) == "IfcLightFixtureType"))
         return Kind::Lamp;
     if (auto slab = dynamic_pointer_cast<IfcSlab> (e))
         return IsRoofSlab (*slab, type) ? Kind::Roof : Kind::Slab;
@@ -200,6 +201,11 @@ int32_t MapSourceOf (const ::IfcProduct& product)
 
 IfcModel::~IfcModel () = default;
 
+bool IfcModel::Has (int32_t id) const
+{
+    return model->getMapIfcEntities ().count (id) != 0;
+}
+
 std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
 {
     std::unique_ptr<IfcModel> result (new IfcModel);
@@ -230,7 +236,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
             s.globalId = LabelText (storey->m_GlobalId);
             s.name = LabelText (storey->m_Name);
             if (storey->m_Elevation)
-                s.elevation = std::round (storey->m_Elevation->m_value * result->lengthToMetre * 1e6) / 1e6;   // to the micrometre
+                s.elevation = std::round (storey->m_Elevation->m_value * result->lengthToMetre * 1e6) /
+                              1e6;   // to the micrometre
             result->storeys.push_back (s);
         }
     std::stable_sort (result->storeys.begin (), result->storeys.end (),
@@ -270,7 +277,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
                 continue;
             }
             const auto fills = r.filledOpening.find (id);
-            const auto host = fills == r.filledOpening.end () ? r.openingHost.end () : r.openingHost.find (fills->second);
+            const auto host =
+                fills == r.filledOpening.end () ? r.openingHost.end () : r.openingHost.find (fills->second);
             id = host == r.openingHost.end () ? 0 : host->second;
         }
         return 0;

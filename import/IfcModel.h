@@ -19,8 +19,18 @@ namespace Import {
 
 // Host element kinds the importer makes (the project file's element types).
 enum class Kind : int32_t {
-    None = 0, Wall = 1, Column = 2, Beam = 3, Window = 4, Door = 5, Object = 6, Lamp = 7, Slab = 8, Roof = 9,
-    Mesh = 10, Zone = 17
+    None = 0,
+    Wall = 1,
+    Column = 2,
+    Beam = 3,
+    Window = 4,
+    Door = 5,
+    Object = 6,
+    Lamp = 7,
+    Slab = 8,
+    Roof = 9,
+    Mesh = 10,
+    Zone = 17
 };
 
 struct IfcStorey {
@@ -32,7 +42,7 @@ struct IfcStorey {
 
 struct ProductInfo {
     int32_t id = 0;
-    std::string ifcClass;     // the library's class name, e.g. IfcWallStandardCase
+    std::string ifcClass;   // the library's class name, e.g. IfcWallStandardCase
     std::string globalId;
     std::string name;
     Kind kind = Kind::None;   // of the element it is counted in (its aggregate's kind for a part)
@@ -54,10 +64,12 @@ public:
     static std::unique_ptr<IfcModel> Read (std::string text, std::string* error);
     ~IfcModel ();
 
-    std::vector<IfcStorey> storeys;     // by elevation, then id
+    std::vector<IfcStorey> storeys;      // by elevation, then id
     std::vector<ProductInfo> products;   // counted products (elements and their parts), by id
     double lengthToMetre = 1.0;
     const std::shared_ptr<BuildingModel>& Library () const { return model; }
+    // Whether the library read the entity #id (it drops, without a word, entities it cannot read).
+    bool Has (int32_t id) const;
 
 private:
     IfcModel () = default;

@@ -49,7 +49,9 @@ int main (int argc, char** argv)
         std::cerr << "tessera-import: " << error << "\n";
         return 2;
     }
-    std::cerr << "tessera-import: wrote " << out << ": " << project.stories.size () << (project.stories.size () == 1 ? " story, " : " stories, ")
-              << report.elements << " elements, " << project.libParts.size () << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
+    std::cerr << "tessera-import: wrote " << out << ": " << project.stories.size ()
+              << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
+              << (report.elements == 1 ? " element, " : " elements, ") << project.libParts.size ()
+              << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
     return 0;
 }

@@ -33,8 +33,8 @@ public:
     void Skip ()
     {
         for (;;) {
-            while (pos < text.size () && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' ||
-                                          text[pos] == '\n')) {
+            while (pos < text.size () &&
+                   (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
                 if (text[pos] == '\n')
                     ++line;
                 ++pos;
@@ -124,7 +124,8 @@ public:
         if (pos == start)
             Fail ("expected the digits of an entity id after '#', found " + Found ());
         if (value <= 0 || value > INT32_MAX)
-            Fail ("entity id #" + text.substr (start, std::min<size_t> (pos - start, 24)) + " is out of range (1 to 2147483647)");
+            Fail ("entity id #" + text.substr (start, std::min<size_t> (pos - start, 24)) +
+                  " is out of range (1 to 2147483647)");
         return static_cast<int32_t> (value);
     }
 
@@ -183,10 +184,10 @@ public:
         if (c == '-' || c == '+' || std::isdigit (static_cast<unsigned char> (c))) {
             const size_t start = pos;
             ++pos;
-            while (pos < text.size () && (std::isdigit (static_cast<unsigned char> (text[pos])) || text[pos] == '.' ||
-                                          text[pos] == 'E' || text[pos] == 'e' ||
-                                          ((text[pos] == '-' || text[pos] == '+') &&
-                                           (text[pos - 1] == 'E' || text[pos - 1] == 'e'))))
+            while (pos < text.size () &&
+                   (std::isdigit (static_cast<unsigned char> (text[pos])) || text[pos] == '.' || text[pos] == 'E' ||
+                    text[pos] == 'e' ||
+                    ((text[pos] == '-' || text[pos] == '+') && (text[pos - 1] == 'E' || text[pos - 1] == 'e'))))
                 ++pos;
             if (!std::isdigit (static_cast<unsigned char> (text[pos - 1])) && text[pos - 1] != '.')
                 Fail ("expected a number, found '" + text.substr (start, pos - start) + "'");
@@ -227,10 +228,13 @@ public:
     {
         if (!Keyword ("HEADER;"))
             Fail ("expected HEADER; after ISO-10303-21;, found " + Found ());
+        bool described = false, named = false;
         while (!Keyword ("ENDSEC;")) {
             if (AtEnd ())
                 Fail ("the file ends inside its header (is the file truncated?)");
             const std::string name = Name ();
+            described = described || name == "FILE_DESCRIPTION";
+            named = named || name == "FILE_NAME";
             const size_t argsStart = pos;
             List (1);
             if (name == "FILE_SCHEMA") {
@@ -245,6 +249,13 @@ public:
             }
             Expect (';', "';' after a header record");
         }
+        // The library reads no entity of a file whose header has FILE_SCHEMA alone.
+        if (!described || !named)
+            Fail (std::string ("the header lacks ") +
+                  (described ? "FILE_NAME"
+                   : named   ? "FILE_DESCRIPTION"
+                             : "FILE_DESCRIPTION and FILE_NAME") +
+                  "; expected FILE_DESCRIPTION, FILE_NAME and FILE_SCHEMA");
         if (index.schema.empty ())
             Fail ("the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4");
         if (!IsReadSchema (index.schema))

@@ -150,7 +150,8 @@ TEST (IfcImport, StairAggregateRoofsSpacesAndStoreysByElevation)
     EXPECT_EQ (stair.variation, 0x53595354u);
     EXPECT_EQ (stair.story, 0);
     EXPECT_EQ (m.Provenance (6, 1)["ifc"]["parts"], Json::parse ("[31, 32, 33]"));
-    EXPECT_EQ (PartBodies (*const_cast<HostSim::Project&> (m.project).FindLibPart (stair.libInd), "Detailed").size (), 3u);
+    EXPECT_EQ (PartBodies (*const_cast<HostSim::Project&> (m.project).FindLibPart (stair.libInd), "Detailed").size (),
+               3u);
     // The free-standing railing is an object of its own on the upper floor.
     EXPECT_EQ (m.At (6, 2).variation, 0u);
     EXPECT_EQ (m.At (6, 2).story, 1);
@@ -179,6 +180,19 @@ TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)
     EXPECT_EQ (m.doc["ifcImport"]["withoutGeometry"], Json::parse (R"(["#20 IfcWall"])"));
 }
 
+TEST (IfcImport, EntitiesTheLibraryDoesNotReadAreNamed)
+{
+    std::string text = ReadText (Data + "wall-window.ifc");
+    text.insert (text.find ("#90="), "#91=IFCNOSUCHTHING(1.,$);\n");
+    Imported m;
+    std::string error;
+    ASSERT_EQ (Import::ImportIfcText ("w.ifc", text, &m.project, &m.report, &error), Import::ImportStatus::Done)
+        << error;
+    EXPECT_EQ (m.report.Warnings (),
+               std::vector<std::string>{"1 entity the IFC library does not read, first: line 78, #91 IFCNOSUCHTHING"});
+    EXPECT_EQ (m.Count (1), 1u);
+}
+
 // ---- bad input ----------------------------------------------------------------------------
 
 TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
@@ -197,13 +211,17 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
     const Case cases[] = {
         {"{ \"version\": 1 }", "not an IFC file: it does not start with the STEP header ISO-10303-21;"},
         {"", "not an IFC file: it does not start with the STEP header ISO-10303-21;"},
-        {good.substr (0, good.find ("#44=")), "line 52: the file ends before the data section's ENDSEC; (is the file truncated?)"},
+        {good.substr (0, good.find ("#44=")),
+         "line 52: the file ends before the data section's ENDSEC; (is the file truncated?)"},
         {good.substr (0, good.find ("#44=") + 30),
          "line 52, #44 IFCRELVOIDSELEMENT: a text in quotes is not closed before the end of the file (is the file "
          "truncated?)"},
         {replaced ("FILE_SCHEMA(('IFC4'))", "FILE_SCHEMA(('IFC4X3_ADD2'))"),
          "schema IFC4X3_ADD2 is not read; this importer reads IFC2X3 and IFC4"},
-        {replaced ("FILE_SCHEMA(('IFC4'));\n", ""), "line 5: the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4"},
+        {replaced ("FILE_SCHEMA(('IFC4'));\n", ""),
+         "line 5: the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4"},
+        {replaced ("FILE_DESCRIPTION(('ViewDefinition [DesignTransferView]'),'2;1');\n", ""),
+         "line 5: the header lacks FILE_DESCRIPTION; expected FILE_DESCRIPTION, FILE_NAME and FILE_SCHEMA"},
         {replaced ("#45=", "#44="), "line 53, #44 IFCRELVOIDSELEMENT: #44 is defined twice (first at line 52)"},
         {replaced ("'Outer wall'", "'Outer wall"), "line 30, #20 IFCWALL: expected ',' or ')', found 'B'"},
         {replaced ("#24=IFCEXTRUDEDAREASOLID(#25,", "#24=IFCEXTRUDEDAREASOLID(#25 #26,"),
@@ -253,8 +271,10 @@ TEST (IfcImportPrograms, HostOpensIfcByContentSavesAsProjectFileAndRefusesToOver
     // Any extension: the STEP header decides.
     ASSERT_EQ (RunCommand ("cp " + Data + "wall-window.ifc " + folder + "/model.step"), 0);
     const std::string original = ReadText (folder + "/model.step");
-    EXPECT_EQ (RunCommand (std::string (TESSERA_IMPORT) + " " + folder + "/model.step " + folder + "/imported.json"), 0);
-    EXPECT_EQ (RunCommand (std::string (TESSERA_HOST) + " " + folder + "/model.step --save-as " + folder + "/saved.json"), 0);
+    EXPECT_EQ (RunCommand (std::string (TESSERA_IMPORT) + " " + folder + "/model.step " + folder + "/imported.json"),
+               0);
+    EXPECT_EQ (
+        RunCommand (std::string (TESSERA_HOST) + " " + folder + "/model.step --save-as " + folder + "/saved.json"), 0);
     // The host's project after a session is the converter's, plus what the add-on stored.
     Json saved = Json::parse (ReadText (folder + "/saved.json"));
     EXPECT_TRUE (saved["moduleData"].contains ("Tessera"));
@@ -266,7 +286,8 @@ TEST (IfcImportPrograms, HostOpensIfcByContentSavesAsProjectFileAndRefusesToOver
     EXPECT_EQ (reopened.libParts.size (), 1u);
     // --save would overwrite the IFC file: refused before anything runs.
     EXPECT_EQ (RunCommand (std::string (TESSERA_HOST) + " " + folder + "/model.step --save"), 2);
-    EXPECT_NE (ReadText ("/tmp/ifc_import_test.err").find ("is an IFC file, which --save would overwrite; use --save-as OUT.json"),
+    EXPECT_NE (ReadText ("/tmp/ifc_import_test.err")
+                   .find ("is an IFC file, which --save would overwrite; use --save-as OUT.json"),
                std::string::npos);
     EXPECT_EQ (ReadText (folder + "/model.step"), original);
     EXPECT_EQ (RunCommand (std::string (TESSERA_IMPORT) + " " + Data + "../e2e/office.json " + folder + "/x.json"), 2);
@@ -280,8 +301,8 @@ TEST (IfcImportPrograms, HostOpensIfcByContentSavesAsProjectFileAndRefusesToOver
 struct TextFacts {
     std::map<int, std::string> classOf;   // upper case
     std::map<int, std::string> args;
-    std::map<int, int> parentOf;           // IfcRelAggregates: part -> whole
-    std::map<int, int> typeOf;             // IfcRelDefinesByType: object -> type
+    std::map<int, int> parentOf;   // IfcRelAggregates: part -> whole
+    std::map<int, int> typeOf;     // IfcRelDefinesByType: object -> type
 };
 
 std::vector<int> Ids (const std::string& list)
@@ -324,11 +345,24 @@ TextFacts ReadFacts (const std::string& text)
 // The element kind of a class (docs/ifc-import.md), for the classes these files hold.
 int KindOfClass (const std::string& cls, const std::string& args)
 {
-    static const std::map<std::string, int> kinds = {
-        {"IFCWALL", 1}, {"IFCWALLSTANDARDCASE", 1}, {"IFCCURTAINWALL", 1}, {"IFCCOLUMN", 2}, {"IFCBEAM", 3},
-        {"IFCMEMBER", 3}, {"IFCWINDOW", 4}, {"IFCDOOR", 5}, {"IFCBUILDINGELEMENTPROXY", 6}, {"IFCFURNISHINGELEMENT", 6},
-        {"IFCFURNITURE", 6}, {"IFCRAILING", 6}, {"IFCSTAIR", 6}, {"IFCSLAB", 8}, {"IFCCOVERING", 8}, {"IFCFOOTING", 8},
-        {"IFCROOF", 9}, {"IFCSPACE", 17}};
+    static const std::map<std::string, int> kinds = {{"IFCWALL", 1},
+                                                     {"IFCWALLSTANDARDCASE", 1},
+                                                     {"IFCCURTAINWALL", 1},
+                                                     {"IFCCOLUMN", 2},
+                                                     {"IFCBEAM", 3},
+                                                     {"IFCMEMBER", 3},
+                                                     {"IFCWINDOW", 4},
+                                                     {"IFCDOOR", 5},
+                                                     {"IFCBUILDINGELEMENTPROXY", 6},
+                                                     {"IFCFURNISHINGELEMENT", 6},
+                                                     {"IFCFURNITURE", 6},
+                                                     {"IFCRAILING", 6},
+                                                     {"IFCSTAIR", 6},
+                                                     {"IFCSLAB", 8},
+                                                     {"IFCCOVERING", 8},
+                                                     {"IFCFOOTING", 8},
+                                                     {"IFCROOF", 9},
+                                                     {"IFCSPACE", 17}};
     const auto found = kinds.find (cls);
     if (found == kinds.end ())
         return 0;
@@ -374,7 +408,8 @@ void CheckRealBuilding (const std::string& file)
         if (cls == "IFCBUILDINGSTOREY" && std::regex_match (f.args.at (id), s, storey))
             storeys.push_back ({std::stod (s[2]), s[1]});
     }
-    std::stable_sort (storeys.begin (), storeys.end (), [] (const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort (storeys.begin (), storeys.end (),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
     ASSERT_EQ (m.project.stories.size (), storeys.size ()) << file;
     for (size_t i = 0; i < storeys.size (); ++i)
         EXPECT_EQ (m.project.stories[i].name, storeys[i].second) << file;
