@@ -157,6 +157,8 @@ struct IfcGeometry::Impl {
     shared_ptr<GeometrySettings> settings = std::make_shared<GeometrySettings> ();
     shared_ptr<RepresentationConverter> converter;
     std::string messages;   // the first error the library reported for the product being converted
+    bool keep = false;
+    std::vector<shared_ptr<ProductShapeData>> kept;
 };
 
 IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verticesPerCircle) : impl (new Impl)
@@ -172,6 +174,11 @@ IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verti
 }
 
 IfcGeometry::~IfcGeometry () = default;
+
+void IfcGeometry::KeepMeshes (bool keep)
+{
+    impl->keep = keep;
+}
 
 ProductPolygons IfcGeometry::Convert (int32_t productId)
 {
@@ -218,6 +225,8 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
     if (result.bodies.empty () && result.failure.empty ())
         result.failure = impl->messages.empty () ? "no 3D body" : impl->messages;
     impl->converter->clearCache ();
+    if (impl->keep)
+        impl->kept.push_back (shape);
     return result;
 }
 

@@ -30,6 +30,9 @@ public:
     IfcGeometry& operator= (const IfcGeometry&) = delete;
 
     ProductPolygons Convert (int32_t productId);
+    // Keeps every product's meshes until destroyed instead of dropping them after counting: only
+    // for the benchmark, which compares the memory of both ways.
+    void KeepMeshes (bool keep);
 
 private:
     struct Impl;

@@ -72,6 +72,8 @@ bool ConvertAll (const IfcModel& model, const ImportOptions& options, std::vecto
     auto work = [&] {
         IfcGeometry detailed (model.Library (), DetailedVerticesPerCircle);
         IfcGeometry simple (model.Library (), SimpleVerticesPerCircle);
+        detailed.KeepMeshes (options.keepMeshes);
+        simple.KeepMeshes (options.keepMeshes);
         for (size_t i; (i = next++) < products.size ();) {
             if (stopped || (options.cancel != nullptr && *options.cancel)) {
                 stopped = true;

@@ -34,6 +34,7 @@ struct ImportOptions {
     int threads = 1;                                            // geometry threads, 1 or more
     std::function<void (size_t done, size_t total)> progress;   // after each product, from the calling thread
     const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
+    bool keepMeshes = false;   // keep every mesh until the end (the benchmark's comparison only)
 };
 
 struct MissingGeometry {

@@ -20,7 +20,9 @@ int main (int argc, char** argv)
     int threads = 1;
     app.add_option ("IN", in, "The IFC file to read")->required ();
     app.add_option ("OUT", out, "The project file to write (JSON); replaced if it exists")->required ();
+    bool keepMeshes = false;
     app.add_option ("--threads", threads, "Threads converting geometry (default 1)")->check (CLI::Range (1, 64));
+    app.add_flag ("--keep-meshes", keepMeshes, "Keep every mesh until the end (for scripts/bench's memory comparison)");
     try {
         app.parse (argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -33,7 +35,9 @@ int main (int argc, char** argv)
     Import::ImportStatus status;
     {
         Import::ImportProgress progress (in);
-        status = Import::ImportIfcFile (in, &project, &report, &error, progress.Options (threads));
+        Import::ImportOptions options = progress.Options (threads);
+        options.keepMeshes = keepMeshes;
+        status = Import::ImportIfcFile (in, &project, &report, &error, options);
     }
     if (status == Import::ImportStatus::Cancelled) {
         std::cerr << "tessera-import: " << in << ": stopped (Ctrl-C); nothing written\n";
@@ -51,7 +55,7 @@ int main (int argc, char** argv)
     }
     std::cerr << "tessera-import: wrote " << out << ": " << project.stories.size ()
               << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
-              << (report.elements == 1 ? " element, " : " elements, ") << project.libParts.size ()
-              << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
+              << (report.elements == 1 ? " element, " : " elements, ") << report.products << " products, "
+              << project.libParts.size () << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
     return 0;
 }
