@@ -203,6 +203,8 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
 ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
                             std::string* error, const ImportOptions& options)
 {
+    if (options.progress)
+        options.progress (0, 0);   // reading the file
     StepIndex index;
     std::string problem;
     if (!ScanStep (text, &index, &problem)) {

@@ -32,7 +32,8 @@ constexpr int SimpleVerticesPerCircle = 6;
 
 struct ImportOptions {
     int threads = 1;                                            // geometry threads, 1 or more
-    std::function<void (size_t done, size_t total)> progress;   // after each product, from the calling thread
+    // (0, 0) while the file is read, then products converted of all; from the calling thread.
+    std::function<void (size_t done, size_t total)> progress;
     const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
     bool keepMeshes = false;   // keep every mesh until the end (the benchmark's comparison only)
 };

@@ -59,6 +59,12 @@ bool ImportProgress::Interrupted () const
 // "house.ifc [#########.....................]  1234/5678 products": at most 79 columns.
 void ImportProgress::Draw (size_t done, size_t total)
 {
+    if (total == 0) {
+        std::fprintf (stderr, "\r%s: reading...", label.c_str ());
+        std::fflush (stderr);
+        drawn = true;
+        return;
+    }
     const size_t permille = total == 0 ? 1000 : done * 1000 / total;
     if (drawn && permille == lastPermille)
         return;
@@ -66,7 +72,7 @@ void ImportProgress::Draw (size_t done, size_t total)
     const size_t filled = permille * BarWidth / 1000;
     std::string bar (filled, '#');
     bar.append (BarWidth - filled, '.');
-    std::fprintf (stderr, "\r%s [%s] %zu/%zu products", label.c_str (), bar.c_str (), done, total);
+    std::fprintf (stderr, "\r%s [%s] %zu/%zu products   ", label.c_str (), bar.c_str (), done, total);
     std::fflush (stderr);
     drawn = true;
 }
