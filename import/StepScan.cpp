@@ -11,7 +11,8 @@ namespace Import {
 
 namespace {
 
-constexpr int MaxDepth = 32;   // deepest nesting of lists and typed values the library is given
+constexpr int MaxDepth = 32;     // deepest nesting of lists and typed values the library is given
+constexpr int MaxChain = 2000;   // longest chain of references (#1 to #2 to ...) the library is given
 
 struct Failure {
     std::string message;
@@ -304,12 +305,85 @@ public:
         index.dataLines = line - firstLine;
         if (!Keyword ("END-ISO-10303-21;"))
             Fail ("expected END-ISO-10303-21; after the data section, found " + Found ());
+        CheckNesting (index);
         for (const Reference& r : references)
             if (index.entities.count (r.to) == 0 && index.missingReferences++ == 0) {
                 const StepEntity& from = index.entities.at (r.from);
                 index.firstMissingReference = "line " + std::to_string (r.line) + ", #" + std::to_string (r.from) +
                                               " " + from.ifcClass + " refers to #" + std::to_string (r.to);
             }
+    }
+
+    // The library follows references by recursion: a cycle (#1 refers to #2, which refers back to
+    // #1) or a very deep chain exhausts its stack. Valid IFC data refers only forward, and shallowly.
+    void CheckNesting (const StepIndex& index)
+    {
+        std::vector<Reference> edges;
+        edges.reserve (references.size ());
+        for (const Reference& r : references)
+            if (index.entities.count (r.to) != 0)
+                edges.push_back (r);
+        std::stable_sort (edges.begin (), edges.end (),
+                          [] (const Reference& a, const Reference& b) { return a.from < b.from; });
+        auto outgoing = [&] (int32_t id) {
+            const auto first = std::lower_bound (edges.begin (), edges.end (), id,
+                                                 [] (const Reference& r, int32_t v) { return r.from < v; });
+            auto last = first;
+            while (last != edges.end () && last->from == id)
+                ++last;
+            return std::make_pair (first, last);
+        };
+        // 0 not visited, 1 on the path, 2 done; depth: the longest chain of references below.
+        std::unordered_map<int32_t, std::pair<int8_t, int32_t>> state;
+        state.reserve (index.entities.size ());
+        std::vector<int32_t> ids;
+        ids.reserve (index.entities.size ());
+        for (const auto& entry : index.entities)
+            ids.push_back (entry.first);
+        std::sort (ids.begin (), ids.end ());
+        struct Frame {
+            int32_t id;
+            std::vector<Reference>::const_iterator next, end;
+        };
+        std::vector<Frame> path;
+        for (const int32_t start : ids) {
+            if (state[start].first != 0)
+                continue;
+            auto [b, e] = outgoing (start);
+            path.push_back ({start, b, e});
+            state[start] = {1, 0};
+            while (!path.empty ()) {
+                Frame& top = path.back ();
+                if (top.next == top.end) {
+                    state[top.id].first = 2;
+                    const int32_t depth = state[top.id].second;
+                    path.pop_back ();
+                    if (!path.empty ())
+                        state[path.back ().id].second = std::max (state[path.back ().id].second, depth + 1);
+                    continue;
+                }
+                const int32_t to = (top.next++)->to;
+                auto& [mark, depth] = state[to];
+                if (mark == 1) {
+                    const StepEntity& from = index.entities.at (top.id);
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (top.id) + " " +
+                                  from.ifcClass + ": refers to #" + std::to_string (to) +
+                                  ", which leads back to it (a reference cycle)"};
+                }
+                if (mark == 2) {
+                    state[top.id].second = std::max (state[top.id].second, depth + 1);
+                    continue;
+                }
+                if (static_cast<int> (path.size ()) >= MaxChain) {
+                    const StepEntity& from = index.entities.at (start);
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (start) + " " +
+                                  from.ifcClass + ": references nest more than " + std::to_string (MaxChain) + " deep"};
+                }
+                mark = 1;
+                auto [nb, ne] = outgoing (to);
+                path.push_back ({to, nb, ne});
+            }
+        }
     }
 
 private:

@@ -222,6 +222,8 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
          "line 5: the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4"},
         {replaced ("FILE_DESCRIPTION(('ViewDefinition [DesignTransferView]'),'2;1');\n", ""),
          "line 5: the header lacks FILE_DESCRIPTION; expected FILE_DESCRIPTION, FILE_NAME and FILE_SCHEMA"},
+        {replaced ("#21=IFCLOCALPLACEMENT(#15,", "#21=IFCLOCALPLACEMENT(#31,"),
+         "line 39, #31 IFCLOCALPLACEMENT: refers to #21, which leads back to it (a reference cycle)"},
         {replaced ("#45=", "#44="), "line 53, #44 IFCRELVOIDSELEMENT: #44 is defined twice (first at line 52)"},
         {replaced ("'Outer wall'", "'Outer wall"), "line 30, #20 IFCWALL: expected ',' or ')', found 'B'"},
         {replaced ("#24=IFCEXTRUDEDAREASOLID(#25,", "#24=IFCEXTRUDEDAREASOLID(#25 #26,"),
