@@ -13,7 +13,6 @@
 #include <fstream>
 #include <map>
 #include <numeric>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/stat.h>
@@ -299,53 +298,87 @@ TEST (IfcImportPrograms, HostOpensIfcByContentSavesAsProjectFileAndRefusesToOver
 
 // ---- real buildings -----------------------------------------------------------------------
 
-// What the IFC text says by itself: classes by id, aggregation, storey elevations, type relations.
+// What the IFC text says by itself: classes by id, aggregation, storeys, type relations.
 struct TextFacts {
-    std::map<int, std::string> classOf;   // upper case
-    std::map<int, std::string> args;
-    std::map<int, int> parentOf;   // IfcRelAggregates: part -> whole
-    std::map<int, int> typeOf;     // IfcRelDefinesByType: object -> type
+    std::map<int, std::string> classOf;             // upper case
+    std::map<int, std::vector<std::string>> args;   // top-level arguments as written
+    std::map<int, int> parentOf;                    // IfcRelAggregates: part -> whole
+    std::map<int, int> typeOf;                      // IfcRelDefinesByType: object -> type
 };
 
 std::vector<int> Ids (const std::string& list)
 {
     std::vector<int> ids;
-    static const std::regex ref ("#(\\d+)");
-    for (auto it = std::sregex_iterator (list.begin (), list.end (), ref); it != std::sregex_iterator (); ++it)
-        ids.push_back (std::stoi ((*it)[1]));
+    for (size_t i = 0; i < list.size (); ++i)
+        if (list[i] == '#')
+            ids.push_back (std::atoi (list.c_str () + i + 1));
     return ids;
+}
+
+// The arguments of "A,(B,C),'x,y'" at the top level: A, (B,C), 'x,y'.
+std::vector<std::string> TopLevel (const std::string& text)
+{
+    std::vector<std::string> out (1);
+    int depth = 0;
+    bool quoted = false;
+    for (const char c : text) {
+        quoted = c == '\'' ? !quoted : quoted;
+        if (!quoted && (c == '(' || c == ')'))
+            depth += c == '(' ? 1 : -1;
+        if (!quoted && depth == 0 && c == ',')
+            out.emplace_back ();
+        else
+            out.back () += c;
+    }
+    return out;
+}
+
+std::string Unquoted (const std::string& text)
+{
+    return text.size () >= 2 && text.front () == '\'' ? text.substr (1, text.size () - 2) : text;
 }
 
 TextFacts ReadFacts (const std::string& text)
 {
     TextFacts f;
-    static const std::regex entity ("#(\\d+)\\s*=\\s*([A-Z0-9_]+)\\s*\\(([^;]*)\\);");
-    for (auto it = std::sregex_iterator (text.begin (), text.end (), entity); it != std::sregex_iterator (); ++it) {
-        const int id = std::stoi ((*it)[1]);
-        f.classOf[id] = (*it)[2];
-        f.args[id] = (*it)[3];
-    }
-    static const std::regex rel ("^'[^']*',[^,]*,[^,]*,[^,]*,(.*)$");
-    for (const auto& [id, cls] : f.classOf) {
-        std::smatch m;
-        const std::string& a = f.args[id];
-        if ((cls == "IFCRELAGGREGATES" || cls == "IFCRELDEFINESBYTYPE") && std::regex_match (a, m, rel)) {
-            const std::vector<int> ids = Ids (m[1]);
-            if (ids.empty ())
-                continue;
-            if (cls == "IFCRELAGGREGATES")
-                for (size_t i = 1; i < ids.size (); ++i)
-                    f.parentOf[ids[i]] = ids[0];
-            else
-                for (size_t i = 0; i + 1 < ids.size (); ++i)
-                    f.typeOf[ids[i]] = ids.back ();
+    std::string statement;
+    bool quoted = false;
+    for (const char c : text.substr (text.find ("DATA;") + 5)) {
+        quoted = c == '\'' ? !quoted : quoted;
+        if (quoted || c != ';') {
+            if (c != '\n' && c != '\r')
+                statement += c;
+            continue;
         }
+        const size_t hash = statement.find ('#'), equals = statement.find ('='), open = statement.find ('(');
+        if (hash != std::string::npos && equals != std::string::npos && open != std::string::npos && hash < equals &&
+            equals < open) {
+            const int id = std::atoi (statement.c_str () + hash + 1);
+            std::string cls;
+            for (size_t i = equals + 1; i < open; ++i)
+                if (statement[i] != ' ')
+                    cls += statement[i];
+            f.classOf[id] = cls;
+            f.args[id] = TopLevel (statement.substr (open + 1, statement.rfind (')') - open - 1));
+        }
+        statement.clear ();
+    }
+    for (const auto& [id, cls] : f.classOf) {
+        const std::vector<std::string>& a = f.args[id];
+        if (a.size () < 6)
+            continue;
+        if (cls == "IFCRELAGGREGATES")
+            for (const int part : Ids (a[5]))
+                f.parentOf[part] = Ids (a[4]).at (0);
+        if (cls == "IFCRELDEFINESBYTYPE")
+            for (const int object : Ids (a[4]))
+                f.typeOf[object] = Ids (a[5]).at (0);
     }
     return f;
 }
 
 // The element kind of a class (docs/ifc-import.md), for the classes these files hold.
-int KindOfClass (const std::string& cls, const std::string& args)
+int KindOfClass (const std::string& cls, const std::vector<std::string>& args)
 {
     static const std::map<std::string, int> kinds = {{"IFCWALL", 1},
                                                      {"IFCWALLSTANDARDCASE", 1},
@@ -368,7 +401,7 @@ int KindOfClass (const std::string& cls, const std::string& args)
     const auto found = kinds.find (cls);
     if (found == kinds.end ())
         return 0;
-    if (cls == "IFCSLAB" && args.find (".ROOF.") != std::string::npos)
+    if (cls == "IFCSLAB" && !args.empty () && args.back () == ".ROOF.")
         return 9;
     return found->second;
 }
@@ -404,12 +437,9 @@ void CheckRealBuilding (const std::string& file)
 
     // Storeys: all of them, ordered by elevation, every element on one of them.
     std::vector<std::pair<double, std::string>> storeys;
-    static const std::regex storey ("^'[^']*',[^,]*,'([^']*)',.*,([-0-9.E+]+)$");
-    for (const auto& [id, cls] : f.classOf) {
-        std::smatch s;
-        if (cls == "IFCBUILDINGSTOREY" && std::regex_match (f.args.at (id), s, storey))
-            storeys.push_back ({std::stod (s[2]), s[1]});
-    }
+    for (const auto& [id, cls] : f.classOf)
+        if (cls == "IFCBUILDINGSTOREY")
+            storeys.push_back ({std::atof (f.args.at (id).back ().c_str ()), Unquoted (f.args.at (id).at (2))});
     std::stable_sort (storeys.begin (), storeys.end (),
                       [] (const auto& a, const auto& b) { return a.first < b.first; });
     ASSERT_EQ (m.project.stories.size (), storeys.size ()) << file;
@@ -436,8 +466,7 @@ void CheckRealBuilding (const std::string& file)
         const HostSim::LibPart& part = m.project.libParts.at (static_cast<size_t> (m.At (type, e["index"]).libInd - 1));
         const auto typed = f.typeOf.find (id);
         if (typed != f.typeOf.end ()) {
-            const std::string typeArgs = f.args.at (typed->second);
-            EXPECT_EQ (part.guid.substr (0, 22), typeArgs.substr (1, 22)) << file << ": #" << id;
+            EXPECT_EQ (part.guid.substr (0, 22), Unquoted (f.args.at (typed->second).at (0))) << file << ": #" << id;
         }
     }
 
