@@ -4,7 +4,8 @@
 // closes it and unloads the add-on.
 //
 // Exit status: 0 done; 1 a session step failed (the message names the script line); 2 bad usage
-// or bad input (command line, project file, script, add-on module), with nothing run.
+// or bad input (command line, project file, script, add-on module), with nothing run; 130 an IFC
+// file's import stopped by Ctrl-C.
 #include "ModuleLoader.h"
 #include "ProjectFile.h"
 #include "Session.h"
