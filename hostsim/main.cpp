@@ -4,12 +4,15 @@
 // closes it and unloads the add-on.
 //
 // Exit status: 0 done; 1 a session step failed (the message names the script line); 2 bad usage
-// or bad input (command line, project file, script, add-on module), with nothing run.
+// or bad input (command line, project file, script, add-on module), with nothing run; 130 an IFC
+// file's import stopped by Ctrl-C.
 #include "LocaleCheck.h"
 #include "ModuleLoader.h"
 #include "ProjectFile.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "import/IfcImport.h"
+#include "import/ImportProgress.h"
 
 #include <CLI/CLI.hpp>
 #include <unicode/numfmt.h>
@@ -94,12 +97,16 @@ int main (int argc, char** argv)
                   "Exit status: 0 done, 1 a session step failed, 2 bad usage or bad input.",
                   "tessera-host");
     std::string projectPath, scriptPath, addonPath, locale;
+    std::string saveAs;
     bool save = false, hostCalls = false;
-    app.add_option ("PROJECT", projectPath, "The project file to open (JSON)")->required ();
+    app.add_option ("PROJECT", projectPath,
+                    "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
+        ->required ();
     app.add_option ("--script", scriptPath,
                     "A session script: one user action per line (docs/session-script.md). Without one, "
                     "the add-on's menu command runs, then the report window and the palette are printed");
     app.add_flag ("--save", save, "Write the project back to its file at the end (after the before-store event)");
+    app.add_option ("--save-as", saveAs, "At the end, write the project to this project file (JSON) instead");
     app.add_option ("--addon", addonPath, "The add-on module to load (default: Tessera.apx beside this program)");
     app.add_flag ("--host-calls", hostCalls,
                   "At the very end, print the host operations the add-on called, one `host-call NAME N` line each");
@@ -128,8 +135,26 @@ int main (int argc, char** argv)
     // Everything that can be checked is checked before the add-on runs.
     HostSim::Project project;
     std::string error;
-    if (!HostSim::LoadProject (projectPath, &project, &error))
+    if (Import::IsIfcFile (projectPath)) {
+        // An IFC file is imported (docs/ifc-import.md); it is never written back.
+        if (save)
+            return Fail (ExitBadInput, "--save: " + projectPath +
+                                           " is an IFC file, which --save would overwrite; use --save-as OUT.json");
+        Import::ImportReport report;
+        Import::ImportStatus status;
+        {
+            Import::ImportProgress progress (projectPath);
+            status = Import::ImportIfcFile (projectPath, &project, &report, &error, progress.Options ());
+        }
+        if (status == Import::ImportStatus::Cancelled)
+            return Fail (130, projectPath + ": import stopped (Ctrl-C)");
+        if (status != Import::ImportStatus::Done)
+            return Fail (ExitBadInput, error);
+        for (const std::string& warning : report.Warnings ())
+            std::cerr << "tessera-host: " << projectPath << ": " << warning << "\n";
+    } else if (!HostSim::LoadProject (projectPath, &project, &error)) {
         return Fail (ExitBadInput, error);
+    }
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
         return Fail (ExitBadInput, error);
@@ -166,7 +191,9 @@ int main (int argc, char** argv)
             if (outcome.IsOk ()) {
                 session.MakeCurrent (std::move (project), HostSim::ProjectEvent::OpenedProject);
                 outcome = HostSim::RunSessionScript (session, script);
-                if (outcome.IsOk () && save)
+                if (outcome.IsOk () && !saveAs.empty ())
+                    host.project.path = saveAs;
+                if (outcome.IsOk () && (save || !saveAs.empty ()))
                     outcome = session.Save ();
             }
             const HostSim::Outcome finished = session.Finish ();

@@ -1,0 +1,233 @@
+// One product's body through the library's geometry kernel: its body representations converted,
+// placed, its openings cut, then each resulting mesh counted in planar faces.
+//
+// Counting planar faces, not the kernel's face records, is what makes the counts repeatable: the
+// kernel's boolean operations (cutting openings) walk containers keyed by pointers, so how a cut
+// face is split into face records follows where the allocator put things, while the solid itself
+// does not change. A planar face here is a maximal set of edge-connected face records on one plane.
+#include "IfcGeometry.h"
+
+#include "IfcBodies.h"
+
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/geometry/Carve/RepresentationConverter.h>
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_set>
+
+namespace Import {
+
+namespace {
+
+constexpr double Tolerance = 1e-4;   // metres: a vertex this close to a plane lies on it
+
+using Face = carve::mesh::Face<3>;
+
+double Area (const Face& face)
+{
+    carve::geom::vector<3> sum = carve::geom::VECTOR (0.0, 0.0, 0.0);
+    const carve::mesh::Edge<3>* e = face.edge;
+    size_t guard = 0;
+    do {
+        sum += carve::geom::cross (e->vert->v, e->next->vert->v);
+        e = e->next;
+    } while (e != face.edge && ++guard < 100000);
+    return 0.5 * sum.length ();
+}
+
+double LongestEdge (const Face& face)
+{
+    double longest = 0.0;
+    const carve::mesh::Edge<3>* e = face.edge;
+    size_t guard = 0;
+    do {
+        longest = std::max (longest, (e->next->vert->v - e->vert->v).length ());
+        e = e->next;
+    } while (e != face.edge && ++guard < 100000);
+    return longest;
+}
+
+// Every vertex of `face` within Tolerance of the plane of `of`.
+bool LiesOn (const Face& face, const Face& of)
+{
+    const carve::mesh::Edge<3>* e = face.edge;
+    size_t guard = 0;
+    do {
+        if (std::fabs (carve::geom::dot (of.plane.N, e->vert->v) + of.plane.d) > Tolerance)
+            return false;
+        e = e->next;
+    } while (e != face.edge && ++guard < 100000);
+    return true;
+}
+
+// Planar faces of one mesh set: face records joined across shared edges when they lie on one
+// plane. A sliver (a face record thinner than Tolerance, which the boolean operations leave with
+// an unreliable normal) never counts by itself: it joins, and bridges, the faces around it that lie
+// on the plane of its largest neighbour.
+int32_t PlanarFaces (const carve::mesh::MeshSet<3>& meshSet)
+{
+    int32_t total = 0;
+    for (const carve::mesh::Mesh<3>* mesh : meshSet.meshes) {
+        const auto& faces = mesh->faces;
+        const size_t n = faces.size ();
+        std::unordered_map<const Face*, size_t> position;
+        position.reserve (n);
+        std::vector<double> area (n);
+        std::vector<bool> sliver (n);
+        for (size_t i = 0; i < n; ++i) {
+            position.emplace (faces[i], i);
+            area[i] = faces[i]->edge != nullptr ? Area (*faces[i]) : 0.0;
+            sliver[i] = faces[i]->edge == nullptr || 2.0 * area[i] < Tolerance * LongestEdge (*faces[i]);
+        }
+        std::vector<size_t> root (n);
+        std::iota (root.begin (), root.end (), size_t (0));
+        auto find = [&] (size_t i) {
+            while (root[i] != i)
+                i = root[i] = root[root[i]];
+            return i;
+        };
+        auto neighbours = [&] (size_t i) {
+            std::vector<size_t> out;
+            const carve::mesh::Edge<3>* edge = faces[i]->edge;
+            size_t guard = 0;
+            do {
+                if (edge->rev != nullptr && edge->rev->face != nullptr) {
+                    const auto found = position.find (edge->rev->face);
+                    if (found != position.end ())
+                        out.push_back (found->second);
+                }
+                edge = edge->next;
+            } while (edge != faces[i]->edge && ++guard < 100000);
+            return out;
+        };
+        for (size_t i = 0; i < n; ++i)
+            if (!sliver[i])
+                for (const size_t j : neighbours (i))
+                    if (!sliver[j] && LiesOn (*faces[i], *faces[j]) && LiesOn (*faces[j], *faces[i]))
+                        root[find (i)] = find (j);
+        for (size_t i = 0; i < n; ++i) {
+            if (!sliver[i])
+                continue;
+            const std::vector<size_t> around = neighbours (i);
+            size_t best = n;
+            for (const size_t j : around)
+                if (!sliver[j] && LiesOn (*faces[i], *faces[j]) && (best == n || area[j] > area[best]))
+                    best = j;
+            if (best == n)
+                continue;
+            for (const size_t j : around)
+                if (!sliver[j] && (j == best || (LiesOn (*faces[j], *faces[best]) && LiesOn (*faces[best], *faces[j]))))
+                    root[find (j)] = find (best);
+        }
+        for (size_t i = 0; i < n; ++i)
+            total += !sliver[i] && find (i) == i ? 1 : 0;
+    }
+    return total;
+}
+
+void CountItem (const ItemShapeData& item, std::vector<int32_t>& bodies)
+{
+    for (const auto& meshSet : item.m_meshsets)
+        if (meshSet)
+            if (const int32_t n = PlanarFaces (*meshSet); n > 0)
+                bodies.push_back (n);
+    for (const auto& meshSet : item.m_meshsets_open)
+        if (meshSet)
+            if (const int32_t n = PlanarFaces (*meshSet); n > 0)
+                bodies.push_back (n);
+}
+
+void CollectError (void* target, shared_ptr<StatusCallback::Message> message)
+{
+    auto* failure = static_cast<std::string*> (target);
+    if (message && failure->empty () &&
+        (message->m_message_type == StatusCallback::MESSAGE_TYPE_ERROR ||
+         message->m_message_type == StatusCallback::MESSAGE_TYPE_WARNING))
+        *failure = Utf8 (message->m_message_text);
+}
+
+}   // namespace
+
+struct IfcGeometry::Impl {
+    shared_ptr<BuildingModel> model;
+    shared_ptr<GeometrySettings> settings = std::make_shared<GeometrySettings> ();
+    shared_ptr<RepresentationConverter> converter;
+    std::string messages;   // the first error the library reported for the product being converted
+    bool keep = false;
+    std::vector<shared_ptr<ProductShapeData>> kept;
+};
+
+IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verticesPerCircle) : impl (new Impl)
+{
+    impl->model = model;
+    impl->settings->setNumVerticesPerCircle (verticesPerCircle);
+    impl->settings->setMinNumVerticesPerArc (std::min (verticesPerCircle, 6));
+    impl->converter = std::make_shared<RepresentationConverter> (impl->settings, model->getUnitConverter ());
+    impl->converter->setMessageCallBack (&impl->messages, CollectError);
+    const double lengthToMetre =
+        model->getUnitConverter () ? model->getUnitConverter ()->getLengthInMeterFactor () : 1.0;
+    carve::setEpsilon (1.5e-05 * lengthToMetre);   // as the library's own converter sets it
+}
+
+IfcGeometry::~IfcGeometry () = default;
+
+void IfcGeometry::KeepMeshes (bool keep)
+{
+    impl->keep = keep;
+}
+
+ProductPolygons IfcGeometry::Convert (int32_t productId)
+{
+    ProductPolygons result;
+    const auto& entities = impl->model->getMapIfcEntities ();
+    const auto found = entities.find (productId);
+    auto product = found == entities.end () ? nullptr : dynamic_pointer_cast<::IfcProduct> (found->second);
+    if (!product) {
+        result.failure = "not a product";
+        return result;
+    }
+    impl->messages.clear ();
+    auto shape = std::make_shared<ProductShapeData> (productId);
+    shape->m_ifc_object_definition = product;
+    try {
+        for (const auto& representation : BodyRepresentations (*product)) {
+            auto data = std::make_shared<RepresentationData> ();
+            impl->converter->convertIfcRepresentation (representation, data);
+            shape->m_vec_representations.push_back (data);
+            data->m_parent_product = shape;
+        }
+        shape->m_object_placement = product->m_ObjectPlacement;
+        if (product->m_ObjectPlacement) {
+            std::unordered_set<IfcObjectPlacement*> applied;
+            impl->converter->getPlacementConverter ()->convertIfcObjectPlacement (product->m_ObjectPlacement, shape,
+                                                                                  applied, false);
+        }
+        if (auto element = dynamic_pointer_cast<IfcElement> (product))
+            impl->converter->subtractOpenings (element, shape);
+        for (const auto& representation : shape->m_vec_representations)
+            for (const auto& item : representation->m_vec_item_data)
+                if (item)
+                    CountItem (*item, result.bodies);
+    } catch (const carve::exception& e) {
+        result.bodies.clear ();
+        result.failure = e.str ();
+    } catch (const std::exception& e) {
+        result.bodies.clear ();
+        result.failure = e.what ();
+    } catch (...) {
+        result.bodies.clear ();
+        result.failure = "the geometry library failed without a reason";
+    }
+    if (result.bodies.empty () && result.failure.empty ())
+        result.failure = impl->messages.empty () ? "no 3D body" : impl->messages;
+    impl->converter->clearCache ();
+    if (impl->keep)
+        impl->kept.push_back (shape);
+    return result;
+}
+
+}   // namespace Import

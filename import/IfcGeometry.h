@@ -1,0 +1,42 @@
+// Import::IfcGeometry: one product's 3D body turned into polygon counts by the IFC library's
+// geometry kernel (IFC++ with Carve), one product at a time: convert, count, drop the meshes.
+// This is the one file that compiles the library's geometry headers (they are heavy).
+//
+// A converter belongs to one thread; several may convert products of one model at once (each keeps
+// its own caches). Convert never throws: a product the library cannot convert answers no bodies
+// and the library's reason.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BuildingModel;
+
+namespace Import {
+
+struct ProductPolygons {
+    std::vector<int32_t> bodies;   // polygons of each body (a closed or open mesh), in the file's order
+    std::string failure;           // the library's reason when the product gave no body; empty otherwise
+};
+
+class IfcGeometry {
+public:
+    // `verticesPerCircle`: the tessellation of curved surfaces (the library's normal is 14).
+    IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verticesPerCircle);
+    ~IfcGeometry ();
+    IfcGeometry (const IfcGeometry&) = delete;
+    IfcGeometry& operator= (const IfcGeometry&) = delete;
+
+    ProductPolygons Convert (int32_t productId);
+    // Keeps every product's meshes until destroyed instead of dropping them after counting: only
+    // for the benchmark, which compares the memory of both ways.
+    void KeepMeshes (bool keep);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}   // namespace Import

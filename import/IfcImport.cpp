@@ -1,0 +1,465 @@
+// The importer: check the text, let the library read it, walk it (IfcModel), convert every counted
+// product's body at two tessellations (IfcGeometry, one converter pair per thread), then build the
+// project: stories, library parts (one per type object, shared body or product, and per distinct
+// body signature), elements by kind in entity order, and the file text of provenance members.
+#include "IfcImport.h"
+
+#include "IfcGeometry.h"
+#include "IfcModel.h"
+#include "StepScan.h"
+#include "hostsim/ProjectFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <thread>
+
+namespace Import {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr size_t MaxText = 255;
+constexpr UInt32 StairVariation =
+    0x53595354;   // 'SYST', the census's stair   // bytes of a part's name or unique-ID text in the host's records
+
+struct Levels {
+    std::vector<int32_t> detailed;
+    std::vector<int32_t> simple;
+    std::string failure;
+};
+
+std::string BaseName (const std::string& path)
+{
+    const auto slash = path.rfind ('/');
+    return slash == std::string::npos ? path : path.substr (slash + 1);
+}
+
+// At most MaxText bytes, cut at a character boundary, without zero bytes.
+std::string HostText (std::string text)
+{
+    text.erase (std::remove (text.begin (), text.end (), '\0'), text.end ());
+    if (text.size () <= MaxText)
+        return text;
+    size_t cut = MaxText;
+    while (cut > 0 && (static_cast<unsigned char> (text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr (0, cut);
+}
+
+int64_t Sum (const std::vector<int32_t>& v)
+{
+    return std::accumulate (v.begin (), v.end (), int64_t (0));
+}
+
+// Both tessellations of every product, in the order of `products`, on `threads` threads.
+bool ConvertAll (const IfcModel& model, const ImportOptions& options, std::vector<Levels>& out)
+{
+    const std::vector<ProductInfo>& products = model.products;
+    out.assign (products.size (), Levels ());
+    std::atomic<size_t> next{0}, done{0};
+    std::atomic<bool> stopped{false};
+    auto work = [&] {
+        IfcGeometry detailed (model.Library (), DetailedVerticesPerCircle);
+        IfcGeometry simple (model.Library (), SimpleVerticesPerCircle);
+        detailed.KeepMeshes (options.keepMeshes);
+        simple.KeepMeshes (options.keepMeshes);
+        for (size_t i; (i = next++) < products.size ();) {
+            if (stopped || (options.cancel != nullptr && *options.cancel)) {
+                stopped = true;
+                return;
+            }
+            const ProductInfo& p = products[i];
+            ProductPolygons d = detailed.Convert (p.id);
+            Levels& levels = out[i];
+            levels.detailed = std::move (d.bodies);
+            levels.failure = std::move (d.failure);
+            // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
+            if (static_cast<int32_t> (p.kind) >= 4 && static_cast<int32_t> (p.kind) <= 7 && !levels.detailed.empty ()) {
+                levels.simple = simple.Convert (p.id).bodies;
+                if (levels.simple.empty () || Sum (levels.simple) > Sum (levels.detailed))
+                    levels.simple = levels.detailed;
+            }
+            ++done;
+        }
+    };
+    const int threads = std::max (1, std::min (options.threads, 64));
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back (work);
+    std::thread main (work);
+    size_t reported = static_cast<size_t> (-1);
+    while (done < products.size () && !stopped) {
+        if (options.progress && done != reported)
+            options.progress (reported = done, products.size ());
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        if (options.cancel != nullptr && *options.cancel)
+            stopped = true;
+    }
+    main.join ();
+    for (std::thread& t : helpers)
+        t.join ();
+    if (stopped)
+        return false;
+    if (options.progress)
+        options.progress (products.size (), products.size ());
+    return true;
+}
+
+struct PartKey {
+    std::string source;   // "type", "map" or "own"
+    int32_t id = 0;
+    bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
+};
+
+struct PartVariant {
+    std::vector<int32_t> detailed, simple;
+    bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
+};
+
+std::string KindWord (Kind k)
+{
+    switch (k) {
+    case Kind::Window:
+        return "window";
+    case Kind::Door:
+        return "door";
+    case Kind::Lamp:
+        return "lamp";
+    default:
+        return "object";
+    }
+}
+
+}   // namespace
+
+std::string ImportReport::Summary () const
+{
+    if (withoutGeometry.empty ())
+        return std::string ();
+    const MissingGeometry& first = withoutGeometry.front ();
+    return std::to_string (withoutGeometry.size ()) + (withoutGeometry.size () == 1 ? " product" : " products") +
+           " without geometry, first: #" + std::to_string (first.id) + " " + first.ifcClass + " (line " +
+           std::to_string (first.line) + ")";
+}
+
+std::vector<std::string> ImportReport::Warnings () const
+{
+    std::vector<std::string> lines;
+    if (missingReferences != 0)
+        lines.push_back (std::to_string (missingReferences) +
+                         (missingReferences == 1 ? " reference to an undefined id" : " references to undefined ids") +
+                         ", read as missing; first: " + firstMissingReference);
+    if (unread != 0)
+        lines.push_back (
+            std::to_string (unread) +
+            (unread == 1 ? " entity the IFC library does not read" : " entities the IFC library does not read") +
+            ", first: " + firstUnread);
+    if (!withoutGeometry.empty ()) {
+        lines.push_back (Summary ());
+        lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);
+    }
+    if (withoutStorey != 0)
+        lines.push_back (std::to_string (withoutStorey) + (withoutStorey == 1 ? " element stands" : " elements stand") +
+                         " on no storey; put on story 0");
+    return lines;
+}
+
+bool IsIfcFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    char head[64] = {};
+    in.read (head, sizeof head);
+    return LooksLikeStep (std::string (head, static_cast<size_t> (in.gcount ())));
+}
+
+ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options)
+{
+    std::ifstream in (path, std::ios::binary);
+    if (!in) {
+        *error = path + ": cannot be read: " + std::strerror (errno);
+        return ImportStatus::BadInput;
+    }
+    std::ostringstream text;
+    text << in.rdbuf ();
+    if (in.bad ()) {
+        *error = path + ": cannot be read: " + std::strerror (errno);
+        return ImportStatus::BadInput;
+    }
+    return ImportIfcText (path, text.str (), project, report, error, options);
+}
+
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options)
+{
+    if (options.progress)
+        options.progress (0, 0);   // reading the file
+    StepIndex index;
+    std::string problem;
+    if (!ScanStep (text, &index, &problem)) {
+        *error = name + ": " + problem;
+        return ImportStatus::BadInput;
+    }
+    std::unique_ptr<IfcModel> model = IfcModel::Read (std::move (text), &problem);
+    if (model == nullptr) {
+        *error = name + ": " + problem;
+        return ImportStatus::BadInput;
+    }
+    // The library drops entities it cannot read without a word: name them, and refuse a file of
+    // which it read nothing.
+    size_t unread = 0;
+    std::pair<int32_t, int32_t> firstUnread{INT32_MAX, 0};   // (line, id)
+    for (const auto& [id, entity] : index.entities)
+        if (!model->Has (id)) {
+            ++unread;
+            firstUnread = std::min (firstUnread, std::make_pair (entity.line, id));
+        }
+    std::string unreadText;
+    if (unread != 0) {
+        unreadText = "line " + std::to_string (firstUnread.first) + ", #" + std::to_string (firstUnread.second) + " " +
+                     index.entities.at (firstUnread.second).ifcClass;
+        if (unread == index.entities.size ()) {
+            *error = name + ": the IFC library read none of its " + std::to_string (unread) +
+                     " entities (first: " + unreadText + ")";
+            return ImportStatus::BadInput;
+        }
+    }
+    auto lineOf = [&] (int32_t id) {
+        const auto found = index.entities.find (id);
+        return found == index.entities.end () ? 0 : found->second.line;
+    };
+
+    std::vector<Levels> levels;
+    if (!ConvertAll (*model, options, levels))
+        return ImportStatus::Cancelled;
+
+    ImportReport result;
+    result.schema = index.schema;
+    result.missingReferences = index.missingReferences;
+    result.firstMissingReference = index.firstMissingReference;
+    result.unread = unread;
+    result.firstUnread = unreadText;
+    result.products = model->products.size ();
+
+    HostSim::Project p;
+    Json doc = Json::object ();
+    doc["version"] = 1;
+    doc["ifcImport"] = Json{{"file", BaseName (name)}, {"schema", index.schema}};
+
+    // Stories: by elevation; those below zero get negative indexes. None in the file: one story.
+    std::map<int32_t, Int16> storyOf;
+    {
+        const auto& storeys = model->storeys;
+        const int below = static_cast<int> (
+            std::count_if (storeys.begin (), storeys.end (), [] (const IfcStorey& s) { return s.elevation < -0.001; }));
+        Json stories = Json::array ();
+        for (size_t i = 0; i < storeys.size () && i < 30000; ++i) {
+            HostSim::Story story;
+            story.index = static_cast<Int16> (static_cast<int> (i) - below);
+            story.name = HostText (storeys[i].name);
+            story.level = storeys[i].elevation;
+            p.stories.push_back (story);
+            storyOf[storeys[i].id] = story.index;
+            stories.push_back (
+                Json{{"index", story.index}, {"ifc", Json{{"id", storeys[i].id}, {"globalId", storeys[i].globalId}}}});
+        }
+        if (p.stories.empty ()) {
+            p.stories.push_back (HostSim::Story{0, "(no storey in the file)", 0.0});
+            stories.push_back (Json{{"index", 0}});
+        }
+        doc["stories"] = std::move (stories);
+        p.currentStory = 0;
+        if (std::none_of (p.stories.begin (), p.stories.end (), [] (const HostSim::Story& s) { return s.index == 0; }))
+            p.currentStory = p.stories.back ().index;
+    }
+
+    // Elements: each counted product's bodies gathered into the element it counts in.
+    struct Gathered {
+        const ProductInfo* root = nullptr;
+        std::vector<int32_t> detailed, simple;
+        std::vector<int32_t> parts;
+    };
+    std::map<int32_t, Gathered> elements;   // by the element's entity id
+    std::map<int32_t, const ProductInfo*> byId;
+    for (const ProductInfo& product : model->products)
+        byId[product.id] = &product;
+    for (size_t i = 0; i < model->products.size (); ++i) {
+        const ProductInfo& product = model->products[i];
+        Gathered& g = elements[product.element];
+        if (product.element == product.id)
+            g.root = &product;
+        else
+            g.parts.push_back (product.id);
+        const Levels& l = levels[i];
+        g.detailed.insert (g.detailed.end (), l.detailed.begin (), l.detailed.end ());
+        g.simple.insert (g.simple.end (), l.simple.begin (), l.simple.end ());
+        if (l.detailed.empty () && product.hasBody)
+            result.withoutGeometry.push_back ({product.id, product.ifcClass, lineOf (product.id), l.failure});
+    }
+    for (auto& [id, g] : elements)
+        if (g.detailed.empty () && g.root != nullptr && !g.root->hasBody && g.parts.empty ())
+            result.withoutGeometry.push_back ({id, g.root->ifcClass, lineOf (id), "no 3D body in the file"});
+    std::sort (result.withoutGeometry.begin (), result.withoutGeometry.end (),
+               [] (const MissingGeometry& a, const MissingGeometry& b) { return a.id < b.id; });
+
+    // Library parts of placements, in the order of their first placement.
+    std::map<PartKey, std::map<PartVariant, Int32>> partIndex;
+    std::map<PartKey, std::vector<PartVariant>> variantsInOrder;
+    for (auto& [id, g] : elements) {
+        if (g.root == nullptr)
+            continue;
+        const Int32 kind = static_cast<Int32> (g.root->kind);
+        if (kind < 4 || kind > 7)
+            continue;
+        const ProductInfo& r = *g.root;
+        PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                         : PartKey{"own", id};
+        PartVariant v{g.detailed, g.simple};
+        auto& seen = variantsInOrder[key];
+        if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
+            seen.push_back (v);
+    }
+    Json parts = Json::array ();
+    std::set<std::string> usedGuids;
+    for (auto& [id, g] : elements) {
+        if (g.root == nullptr)
+            continue;
+        const Int32 kind = static_cast<Int32> (g.root->kind);
+        if (kind < 4 || kind > 7)
+            continue;
+        const ProductInfo& r = *g.root;
+        PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                         : PartKey{"own", id};
+        PartVariant v{g.detailed, g.simple};
+        auto& known = partIndex[key];
+        if (known.count (v) != 0)
+            continue;
+        const auto& all = variantsInOrder[key];
+        const size_t number =
+            static_cast<size_t> (
+                std::find_if (all.begin (), all.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }) -
+                all.begin ()) +
+            1;
+        std::string guid, partName, source;
+        Json ifc = Json::object ();
+        if (key.source == "type") {
+            guid = r.typeGlobalId.empty () ? "#" + std::to_string (r.type) : r.typeGlobalId;
+            partName = r.typeName.empty () ? r.typeClass + " #" + std::to_string (r.type) : r.typeName;
+            ifc = Json{{"id", r.type}, {"class", r.typeClass}};
+        } else if (key.source == "map") {
+            guid = "IfcRepresentationMap #" + std::to_string (r.mapSource);
+            partName = (r.name.empty () ? r.ifcClass : r.name) + " (shared body #" + std::to_string (r.mapSource) + ")";
+            ifc = Json{{"id", r.mapSource}, {"class", "IfcRepresentationMap"}};
+        } else {
+            guid = r.globalId.empty () ? "#" + std::to_string (id) : r.globalId;
+            partName = r.name.empty () ? r.ifcClass + " #" + std::to_string (id) : r.name;
+            ifc = Json{{"id", id}, {"class", r.ifcClass}};
+        }
+        if (all.size () > 1) {
+            // Variants of one type, told apart at the start of the name (narrow columns cut the end).
+            guid += "/" + std::to_string (number);
+            partName = "v" + std::to_string (number) + " " + partName + " (" + std::to_string (Sum (v.detailed)) +
+                       " polygons)";
+        }
+        // Unique-ID texts are unique in a project; files copied together repeat GlobalIds.
+        if (usedGuids.count (HostText (guid)) != 0)
+            guid += " #" + std::to_string (ifc["id"].get<int32_t> ());
+        HostSim::LibPart part;
+        part.guid = HostText (guid);
+        usedGuids.insert (part.guid);
+        part.name = HostText (partName.empty () ? KindWord (g.root->kind) : partName);
+        HostSim::ParamDef detail;
+        detail.name = DetailParam;
+        detail.text = Detailed;
+        detail.valueList = {Detailed, Simple, Block};
+        part.params.push_back (detail);
+        part.detailParam = DetailParam;
+        part.bodies = v.detailed;
+        part.bodiesByValue[Detailed] = v.detailed;
+        part.bodiesByValue[Simple] = v.simple.empty () ? v.detailed : v.simple;
+        part.bodiesByValue[Block] = Sum (v.detailed) > 6 ? std::vector<Int32>{6} : v.detailed;
+        const Int32 at = p.AddLibPart (part).index;
+        known[v] = at;
+        parts.push_back (Json{{"guid", part.guid}, {"ifc", ifc}});
+    }
+    doc["libParts"] = std::move (parts);
+
+    // Elements by kind, each in entity order.
+    std::map<Int32, std::vector<std::pair<int32_t, Gathered*>>> byKind;
+    for (auto& [id, g] : elements)
+        if (g.root != nullptr)
+            byKind[static_cast<Int32> (g.root->kind)].push_back ({id, &g});
+    Json elementsJson = Json::array ();
+    for (auto& [kind, list] : byKind) {
+        Int32 n = 0;
+        for (auto& [id, g] : list) {
+            if (n >= HostSim::MaxElementIndex)
+                break;
+            const ProductInfo& r = *g->root;
+            HostSim::Element e;
+            e.type = static_cast<API_ElemTypeID> (kind);
+            e.index = ++n;
+            e.variation = r.stair ? StairVariation : 0;
+            const auto story = storyOf.find (r.storey);
+            if (story != storyOf.end ())
+                e.story = story->second;
+            else {
+                e.story = 0;
+                ++result.withoutStorey;
+            }
+            if (std::none_of (p.stories.begin (), p.stories.end (),
+                              [&] (const HostSim::Story& s) { return s.index == e.story; }))
+                e.story = p.stories.front ().index;
+            e.shownLayer = r.layerShown;
+            if (kind >= 4 && kind <= 7) {
+                PartKey key = r.type != 0        ? PartKey{"type", r.type}
+                              : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                                                 : PartKey{"own", id};
+                e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
+                e.has3D = !g->detailed.empty ();
+            } else {
+                e.bodies = g->detailed;
+                e.has3D = !g->detailed.empty ();
+            }
+            p.AddElement (e);
+            Json ifc = Json{{"id", id}, {"class", r.ifcClass}, {"globalId", r.globalId}};
+            if (!r.name.empty ())
+                ifc["name"] = r.name;
+            if (!g->parts.empty ()) {
+                std::sort (g->parts.begin (), g->parts.end ());
+                ifc["parts"] = g->parts;
+            }
+            Json entry = Json{{"type", kind}, {"index", e.index}, {"ifc", ifc}};
+            if (!r.layer.empty ())
+                entry["layer"] = r.layer;
+            elementsJson.push_back (std::move (entry));
+            ++result.elements;
+        }
+    }
+    doc["elements"] = std::move (elementsJson);
+    if (!result.withoutGeometry.empty ()) {
+        Json missing = Json::array ();
+        for (const MissingGeometry& m : result.withoutGeometry)
+            missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
+        doc["ifcImport"]["withoutGeometry"] = std::move (missing);
+    }
+    p.fileText = doc.dump (-1, ' ', false, Json::error_handler_t::replace);
+    *project = std::move (p);
+    *report = std::move (result);
+    return ImportStatus::Done;
+}
+
+}   // namespace Import

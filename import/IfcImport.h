@@ -1,0 +1,77 @@
+// Import::ImportIfc: an IFC file (IFC2X3 or IFC4) turned into the stand-in host's project model,
+// by the mapping of docs/ifc-import.md: stories from the storeys, elements of the host's kinds with
+// the polygons of their bodies, and library parts (type objects) with three detail levels.
+//
+// The Project it fills holds, as its file text, the members the host does not read (where each
+// element, part and story came from in the IFC file, layer names, the products without geometry),
+// so saving it (SaveProject) writes a project file that keeps them. The same file gives the same
+// project, byte for byte, whatever the number of threads.
+//
+// Failures: BadInput with a one-line message naming the file, and inside the file the entity
+// (#id, class, line) and what is wrong; the Project is then left as it was. A product whose
+// geometry fails is not a failure: it has no 3D body and is listed in the report.
+#pragma once
+
+#include "hostsim/Project.h"
+
+#include <atomic>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Import {
+
+// The detail parameter every imported part gets (resources/Tessera.txt's first line).
+constexpr const char* DetailParam = "LevelOfDetail";
+constexpr const char* Detailed = "Detailed";
+constexpr const char* Simple = "Simple";
+constexpr const char* Block = "Block";
+constexpr int DetailedVerticesPerCircle = 14;   // the library's normal tessellation
+constexpr int SimpleVerticesPerCircle = 6;
+
+struct ImportOptions {
+    int threads = 1;                                            // geometry threads, 1 or more
+    // (0, 0) while the file is read, then products converted of all; from the calling thread.
+    std::function<void (size_t done, size_t total)> progress;
+    const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
+    bool keepMeshes = false;   // keep every mesh until the end (the benchmark's comparison only)
+};
+
+struct MissingGeometry {
+    int32_t id = 0;
+    std::string ifcClass;
+    int32_t line = 0;
+    std::string reason;
+};
+
+struct ImportReport {
+    std::string schema;    // as the file's header names it
+    size_t products = 0;   // products converted (elements and their parts)
+    size_t elements = 0;
+    std::vector<MissingGeometry> withoutGeometry;   // by id
+    size_t withoutStorey = 0;                       // elements put on story 0 for want of a storey
+    size_t missingReferences = 0;                   // references to ids the file does not define
+    std::string firstMissingReference;              // "line L, #id CLASS refers to #N"
+    size_t unread = 0;                              // entities the library did not read (unknown classes, ...)
+    std::string firstUnread;                        // "line L, #id CLASS"
+    // Every warning, one line each without the file name: the summary, missing references,
+    // elements without a storey. Empty when the import was clean.
+    std::vector<std::string> Warnings () const;
+    // "N products without geometry, first: #id IfcClass (line L)", or empty.
+    std::string Summary () const;
+};
+
+enum class ImportStatus { Done, BadInput, Cancelled };
+
+// Reads `path`; `name` in messages is the path as given.
+ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options = {});
+// The same from text in memory; `name` stands for the file in messages and in the project.
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options = {});
+
+// True when the file at `path` starts with the STEP header (whatever its extension).
+bool IsIfcFile (const std::string& path);
+
+}   // namespace Import

@@ -1,0 +1,339 @@
+// The IFC model walk: the library reads the text; the relationships are read once into maps keyed
+// by entity id (aggregation, containment, typing, openings, layers), then every product is
+// classified, given the element it counts in, and its storey.
+#include "IfcModel.h"
+
+#include "IfcBodies.h"
+
+#include <ifcpp/IFC4/include/IfcBeam.h>
+#include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcColumn.h>
+#include <ifcpp/IFC4/include/IfcCovering.h>
+#include <ifcpp/IFC4/include/IfcCurtainWall.h>
+#include <ifcpp/IFC4/include/IfcDiscreteAccessory.h>
+#include <ifcpp/IFC4/include/IfcDoor.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcElementAssembly.h>
+#include <ifcpp/IFC4/include/IfcFeatureElement.h>
+#include <ifcpp/IFC4/include/IfcFlowTerminal.h>
+#include <ifcpp/IFC4/include/IfcFooting.h>
+#include <ifcpp/IFC4/include/IfcFurnishingElement.h>
+#include <ifcpp/IFC4/include/IfcGeographicElement.h>
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcIdentifier.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLightFixture.h>
+#include <ifcpp/IFC4/include/IfcLogical.h>
+#include <ifcpp/IFC4/include/IfcMappedItem.h>
+#include <ifcpp/IFC4/include/IfcMember.h>
+#include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcPresentationLayerAssignment.h>
+#include <ifcpp/IFC4/include/IfcPresentationLayerWithStyle.h>
+#include <ifcpp/IFC4/include/IfcRailing.h>
+#include <ifcpp/IFC4/include/IfcRamp.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByType.h>
+#include <ifcpp/IFC4/include/IfcRelFillsElement.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcRepresentationMap.h>
+#include <ifcpp/IFC4/include/IfcRoof.h>
+#include <ifcpp/IFC4/include/IfcSite.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
+#include <ifcpp/IFC4/include/IfcSlabType.h>
+#include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcSpace.h>
+#include <ifcpp/IFC4/include/IfcStair.h>
+#include <ifcpp/IFC4/include/IfcTypeObject.h>
+#include <ifcpp/IFC4/include/IfcVirtualElement.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWindow.h>
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/UnitConverter.h>
+#include <ifcpp/reader/ReaderSTEP.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace Import {
+
+namespace {
+
+constexpr int MaxWalk = 256;   // steps up aggregation and containment before giving up (a cycle)
+
+using Entity = shared_ptr<BuildingEntity>;
+
+template <class T> bool Is (const Entity& e)
+{
+    return dynamic_cast<const T*> (e.get ()) != nullptr;
+}
+
+struct Layer {
+    std::string name;
+    bool shown = true;
+};
+
+struct Relations {
+    std::map<int32_t, int32_t> parent;      // aggregated part -> whole (first relation, by id)
+    std::map<int32_t, int32_t> container;   // product -> spatial structure containing it
+    std::map<int32_t, shared_ptr<IfcTypeObject>> type;
+    std::map<int32_t, int32_t> filledOpening;   // element -> the opening it fills
+    std::map<int32_t, int32_t> openingHost;     // opening -> the element it voids
+    std::map<int32_t, Layer> layer;             // representation or item -> layer
+};
+
+Relations ReadRelations (const std::map<int, Entity>& entities)
+{
+    Relations r;
+    for (const auto& [id, e] : entities) {
+        if (auto agg = dynamic_pointer_cast<IfcRelAggregates> (e)) {
+            if (agg->m_RelatingObject)
+                for (const auto& part : agg->m_RelatedObjects)
+                    if (part && part->m_entity_id != agg->m_RelatingObject->m_entity_id)
+                        r.parent.emplace (part->m_entity_id, agg->m_RelatingObject->m_entity_id);
+        } else if (auto contained = dynamic_pointer_cast<IfcRelContainedInSpatialStructure> (e)) {
+            if (contained->m_RelatingStructure)
+                for (const auto& product : contained->m_RelatedElements)
+                    if (product)
+                        r.container.emplace (product->m_entity_id, contained->m_RelatingStructure->m_entity_id);
+        } else if (auto typed = dynamic_pointer_cast<IfcRelDefinesByType> (e)) {
+            if (typed->m_RelatingType)
+                for (const auto& object : typed->m_RelatedObjects)
+                    if (object)
+                        r.type.emplace (object->m_entity_id, typed->m_RelatingType);
+        } else if (auto fills = dynamic_pointer_cast<IfcRelFillsElement> (e)) {
+            if (fills->m_RelatingOpeningElement && fills->m_RelatedBuildingElement)
+                r.filledOpening.emplace (fills->m_RelatedBuildingElement->m_entity_id,
+                                         fills->m_RelatingOpeningElement->m_entity_id);
+        } else if (auto voids = dynamic_pointer_cast<IfcRelVoidsElement> (e)) {
+            if (voids->m_RelatingBuildingElement && voids->m_RelatedOpeningElement)
+                r.openingHost.emplace (voids->m_RelatedOpeningElement->m_entity_id,
+                                       voids->m_RelatingBuildingElement->m_entity_id);
+        } else if (auto assignment = dynamic_pointer_cast<IfcPresentationLayerAssignment> (e)) {
+            Layer layer{LabelText (assignment->m_Name), true};
+            if (auto styled = dynamic_pointer_cast<IfcPresentationLayerWithStyle> (e))
+                layer.shown = !(styled->m_LayerOn && styled->m_LayerOn->m_value == LOGICAL_FALSE);
+            for (const auto& item : assignment->m_AssignedItems)
+                if (auto object = dynamic_pointer_cast<BuildingEntity> (item))
+                    r.layer.emplace (object->m_entity_id, layer);
+        }
+    }
+    return r;
+}
+
+bool IsRoofSlab (const IfcSlab& slab, const shared_ptr<IfcTypeObject>& type)
+{
+    if (slab.m_PredefinedType)
+        return slab.m_PredefinedType->m_enum == IfcSlabTypeEnum::ENUM_ROOF;
+    auto slabType = dynamic_pointer_cast<IfcSlabType> (type);
+    return slabType && slabType->m_PredefinedType && slabType->m_PredefinedType->m_enum == IfcSlabTypeEnum::ENUM_ROOF;
+}
+
+// The kind a product has on its own, before aggregation: docs/ifc-import.md's table.
+Kind OwnKind (const Entity& e, const shared_ptr<IfcTypeObject>& type, bool* stair)
+{
+    *stair = false;
+    if (Is<IfcSpace> (e))
+        return Kind::Zone;
+    if (Is<IfcSite> (e))
+        return Kind::Mesh;
+    if (!Is<IfcElement> (e) || Is<IfcFeatureElement> (e) || Is<IfcVirtualElement> (e))
+        return Kind::None;
+    if (Is<IfcWall> (e) || Is<IfcCurtainWall> (e))
+        return Kind::Wall;
+    if (Is<IfcColumn> (e))
+        return Kind::Column;
+    if (Is<IfcBeam> (e) || Is<IfcMember> (e))
+        return Kind::Beam;
+    if (Is<IfcWindow> (e))
+        return Kind::Window;
+    if (Is<IfcDoor> (e))
+        return Kind::Door;
+    if (Is<IfcLightFixture> (e) ||
+        (Is<IfcFlowTerminal> (e) && type && std::string (type->className ()) == "IfcLightFixtureType"))
+        return Kind::Lamp;
+    if (auto slab = dynamic_pointer_cast<IfcSlab> (e))
+        return IsRoofSlab (*slab, type) ? Kind::Roof : Kind::Slab;
+    if (Is<IfcFooting> (e) || Is<IfcCovering> (e))
+        return Kind::Slab;
+    if (Is<IfcRoof> (e))
+        return Kind::Roof;
+    if (Is<IfcGeographicElement> (e))
+        return Kind::Mesh;
+    if (Is<IfcStair> (e) || Is<IfcRamp> (e)) {
+        *stair = true;
+        return Kind::Object;
+    }
+    return Kind::Object;   // furniture, proxies, accessories, terminals, railings, assemblies, others
+}
+
+const Layer* LayerOf (const ::IfcProduct& product, const Relations& r)
+{
+    for (const auto& rep : BodyRepresentations (product)) {
+        auto found = r.layer.find (rep->m_entity_id);
+        if (found != r.layer.end ())
+            return &found->second;
+        for (const auto& item : rep->m_Items)
+            if (item) {
+                found = r.layer.find (item->m_entity_id);
+                if (found != r.layer.end ())
+                    return &found->second;
+            }
+    }
+    return nullptr;
+}
+
+int32_t MapSourceOf (const ::IfcProduct& product)
+{
+    for (const auto& rep : BodyRepresentations (product))
+        for (const auto& item : rep->m_Items)
+            if (auto mapped = dynamic_pointer_cast<IfcMappedItem> (item))
+                if (mapped->m_MappingSource)
+                    return mapped->m_MappingSource->m_entity_id;
+    return 0;
+}
+
+}   // namespace
+
+IfcModel::~IfcModel () = default;
+
+bool IfcModel::Has (int32_t id) const
+{
+    return model->getMapIfcEntities ().count (id) != 0;
+}
+
+std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
+{
+    std::unique_ptr<IfcModel> result (new IfcModel);
+    result->model = std::make_shared<BuildingModel> ();
+    try {
+        ReaderSTEP reader;
+        reader.loadModelFromString (text, result->model);
+    } catch (const std::exception& e) {
+        *error = std::string ("the IFC library could not read it: ") + e.what ();
+        return nullptr;
+    }
+    BuildingModel& model = *result->model;
+    if (model.getUnitConverter ())
+        result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
+    const std::map<int, Entity>& entities = model.getMapIfcEntities ();
+    const Relations r = ReadRelations (entities);
+
+    auto entity = [&] (int32_t id) -> Entity {
+        const auto found = entities.find (id);
+        return found == entities.end () ? nullptr : found->second;
+    };
+
+    // Storeys, by elevation then id.
+    for (const auto& [id, e] : entities)
+        if (auto storey = dynamic_pointer_cast<IfcBuildingStorey> (e)) {
+            IfcStorey s;
+            s.id = id;
+            s.globalId = LabelText (storey->m_GlobalId);
+            s.name = LabelText (storey->m_Name);
+            if (storey->m_Elevation)
+                s.elevation = std::round (storey->m_Elevation->m_value * result->lengthToMetre * 1e6) /
+                              1e6;   // to the micrometre
+            result->storeys.push_back (s);
+        }
+    std::stable_sort (result->storeys.begin (), result->storeys.end (),
+                      [] (const IfcStorey& a, const IfcStorey& b) { return a.elevation < b.elevation; });
+    std::set<int32_t> storeyIds;
+    for (const IfcStorey& s : result->storeys)
+        storeyIds.insert (s.id);
+
+    auto typeOf = [&] (int32_t id) -> shared_ptr<IfcTypeObject> {
+        const auto found = r.type.find (id);
+        return found == r.type.end () ? nullptr : found->second;
+    };
+    auto kindOf = [&] (int32_t id, bool* stair) {
+        const Entity e = entity (id);
+        return e ? OwnKind (e, typeOf (id), stair) : Kind::None;
+    };
+    // The storey above a spatial structure element (a space's storey), 0 when none.
+    auto storeyAbove = [&] (int32_t id) {
+        for (int step = 0; step < MaxWalk && id != 0; ++step) {
+            if (storeyIds.count (id) != 0)
+                return id;
+            const auto up = r.parent.find (id);
+            id = up == r.parent.end () ? 0 : up->second;
+        }
+        return 0;
+    };
+    auto storeyOf = [&] (int32_t id) {
+        for (int step = 0; step < MaxWalk && id != 0; ++step) {
+            const auto in = r.container.find (id);
+            if (in != r.container.end ())
+                return storeyAbove (in->second);
+            const auto up = r.parent.find (id);
+            if (up != r.parent.end ()) {
+                if (storeyIds.count (up->second) != 0)
+                    return up->second;
+                id = up->second;
+                continue;
+            }
+            const auto fills = r.filledOpening.find (id);
+            const auto host =
+                fills == r.filledOpening.end () ? r.openingHost.end () : r.openingHost.find (fills->second);
+            id = host == r.openingHost.end () ? 0 : host->second;
+        }
+        return 0;
+    };
+
+    for (const auto& [id, e] : entities) {
+        auto product = dynamic_pointer_cast<::IfcProduct> (e);
+        if (!product)
+            continue;
+        bool stair = false;
+        Kind kind = kindOf (id, &stair);
+        if (kind == Kind::None)
+            continue;
+        // The element it counts in: the topmost counted element it is aggregated into.
+        int32_t element = id;
+        for (int step = 0, up = id; step < MaxWalk; ++step) {
+            const auto parent = r.parent.find (up);
+            if (parent == r.parent.end ())
+                break;
+            const Entity whole = entity (parent->second);
+            bool wholeStair = false;
+            const Kind wholeKind = whole && Is<IfcElement> (whole) ? kindOf (parent->second, &wholeStair) : Kind::None;
+            if (wholeKind == Kind::None)
+                break;
+            element = up = parent->second;
+            kind = wholeKind;
+            stair = wholeStair;
+        }
+        ProductInfo p;
+        p.id = id;
+        p.ifcClass = product->className ();
+        p.globalId = LabelText (product->m_GlobalId);
+        p.name = LabelText (product->m_Name);
+        p.kind = kind;
+        p.stair = stair;
+        p.element = element;
+        p.storey = storeyOf (id);
+        if (const auto type = typeOf (id)) {
+            p.type = type->m_entity_id;
+            p.typeGlobalId = LabelText (type->m_GlobalId);
+            p.typeName = LabelText (type->m_Name);
+            p.typeClass = type->className ();
+        }
+        p.mapSource = MapSourceOf (*product);
+        if (const Layer* layer = LayerOf (*product, r)) {
+            p.layer = layer->name;
+            p.layerShown = layer->shown;
+        }
+        p.hasBody = !BodyRepresentations (*product).empty ();
+        // A site counts only with a body of its own.
+        if (Is<IfcSite> (e) && !p.hasBody)
+            continue;
+        result->products.push_back (std::move (p));
+    }
+    return result;
+}
+
+}   // namespace Import

@@ -1,0 +1,79 @@
+// Import::IfcModel: an IFC file read by the IFC library (IFC++) and walked into plain facts the
+// importer maps: the storeys, and for every product that is counted its kind, the element it is a
+// part of, its storey, its type object or shared body, and its layer. Geometry is not made here
+// (IfcGeometry.h converts one product at a time from the model this holds).
+//
+// Owns the library's model (shared with the geometry converters made from it). Read answers null
+// and sets a one-line message when the library cannot read the text; the text must have passed
+// ScanStep first (StepScan.h), which refuses what the library would trip over.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BuildingModel;   // the library's model
+
+namespace Import {
+
+// Host element kinds the importer makes (the project file's element types).
+enum class Kind : int32_t {
+    None = 0,
+    Wall = 1,
+    Column = 2,
+    Beam = 3,
+    Window = 4,
+    Door = 5,
+    Object = 6,
+    Lamp = 7,
+    Slab = 8,
+    Roof = 9,
+    Mesh = 10,
+    Zone = 17
+};
+
+struct IfcStorey {
+    int32_t id = 0;
+    std::string globalId;
+    std::string name;
+    double elevation = 0.0;   // metres
+};
+
+struct ProductInfo {
+    int32_t id = 0;
+    std::string ifcClass;   // the library's class name, e.g. IfcWallStandardCase
+    std::string globalId;
+    std::string name;
+    Kind kind = Kind::None;   // of the element it is counted in (its aggregate's kind for a part)
+    bool stair = false;       // a stair or ramp: an object with variation 'SYST'
+    int32_t element = 0;      // the product counted as the element: itself, or the aggregate it is part of
+    int32_t storey = 0;       // the storey it stands on (id), 0 when none was found
+    int32_t type = 0;         // its type object (IfcRelDefinesByType), 0 none
+    std::string typeGlobalId;
+    std::string typeName;
+    std::string typeClass;
+    int32_t mapSource = 0;    // the IfcRepresentationMap its body shows, 0 none
+    std::string layer;        // IfcPresentationLayerAssignment's name, empty none
+    bool layerShown = true;   // false only for a layer with style whose LayerOn is false
+    bool hasBody = false;     // has a representation to convert
+};
+
+class IfcModel {
+public:
+    static std::unique_ptr<IfcModel> Read (std::string text, std::string* error);
+    ~IfcModel ();
+
+    std::vector<IfcStorey> storeys;      // by elevation, then id
+    std::vector<ProductInfo> products;   // counted products (elements and their parts), by id
+    double lengthToMetre = 1.0;
+    const std::shared_ptr<BuildingModel>& Library () const { return model; }
+    // Whether the library read the entity #id (it drops, without a word, entities it cannot read).
+    bool Has (int32_t id) const;
+
+private:
+    IfcModel () = default;
+    std::shared_ptr<BuildingModel> model;
+};
+
+}   // namespace Import

@@ -1,0 +1,61 @@
+// tessera-import: converts an IFC file (IFC2X3 or IFC4) into a project file (docs/project-format.md)
+// by the mapping of docs/ifc-import.md, for tessera-host to open, and a user to keep and edit.
+//
+// Exit status: 0 written; 2 bad usage or bad input (nothing written); 130 stopped by Ctrl-C
+// (nothing written).
+#include "IfcImport.h"
+#include "ImportProgress.h"
+#include "hostsim/ProjectFile.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    CLI::App app ("Converts an IFC file (IFC2X3 or IFC4) into a tessera-host project file.\n"
+                  "Exit status: 0 written, 2 bad usage or bad input, 130 stopped by Ctrl-C.",
+                  "tessera-import");
+    std::string in, out;
+    int threads = 1;
+    app.add_option ("IN", in, "The IFC file to read")->required ();
+    app.add_option ("OUT", out, "The project file to write (JSON); replaced if it exists")->required ();
+    bool keepMeshes = false;
+    app.add_option ("--threads", threads, "Threads converting geometry (default 1)")->check (CLI::Range (1, 64));
+    app.add_flag ("--keep-meshes", keepMeshes, "Keep every mesh until the end (for scripts/bench's memory comparison)");
+    try {
+        app.parse (argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit (e) == 0 ? 0 : 2;
+    }
+
+    HostSim::Project project;
+    Import::ImportReport report;
+    std::string error;
+    Import::ImportStatus status;
+    {
+        Import::ImportProgress progress (in);
+        Import::ImportOptions options = progress.Options (threads);
+        options.keepMeshes = keepMeshes;
+        status = Import::ImportIfcFile (in, &project, &report, &error, options);
+    }
+    if (status == Import::ImportStatus::Cancelled) {
+        std::cerr << "tessera-import: " << in << ": stopped (Ctrl-C); nothing written\n";
+        return 130;
+    }
+    if (status == Import::ImportStatus::BadInput) {
+        std::cerr << "tessera-import: " << error << "\n";
+        return 2;
+    }
+    for (const std::string& warning : report.Warnings ())
+        std::cerr << "tessera-import: " << in << ": " << warning << "\n";
+    if (!HostSim::SaveProject (project, out, &error)) {
+        std::cerr << "tessera-import: " << error << "\n";
+        return 2;
+    }
+    std::cerr << "tessera-import: wrote " << out << ": " << project.stories.size ()
+              << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
+              << (report.elements == 1 ? " element, " : " elements, ") << report.products << " products, "
+              << project.libParts.size () << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
+    return 0;
+}

@@ -1,0 +1,451 @@
+// The STEP text check: one pass over the bytes, a token at a time (StepScan.h gives the grammar).
+#include "StepScan.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace Import {
+
+namespace {
+
+constexpr int MaxDepth = 32;     // deepest nesting of lists and typed values the library is given
+constexpr int MaxChain = 2000;   // longest chain of references (#1 to #2 to ...) the library is given
+
+struct Failure {
+    std::string message;
+};
+
+class Scanner {
+public:
+    explicit Scanner (const std::string& t) : text (t) {}
+
+    [[noreturn]] void Fail (const std::string& what) const
+    {
+        std::string where = "line " + std::to_string (line);
+        if (current != 0)
+            where += ", #" + std::to_string (current) + " " + currentClass;
+        throw Failure{where + ": " + what};
+    }
+
+    // Skips blanks and comments.
+    void Skip ()
+    {
+        for (;;) {
+            while (pos < text.size () &&
+                   (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n')) {
+                if (text[pos] == '\n')
+                    ++line;
+                ++pos;
+            }
+            if (pos + 1 < text.size () && text[pos] == '/' && text[pos + 1] == '*') {
+                const size_t end = text.find ("*/", pos + 2);
+                if (end == std::string::npos)
+                    Fail ("a comment /* is not closed before the end of the file (is the file truncated?)");
+                for (size_t i = pos; i < end; ++i)
+                    line += text[i] == '\n';
+                pos = end + 2;
+                continue;
+            }
+            return;
+        }
+    }
+
+    bool AtEnd ()
+    {
+        Skip ();
+        return pos >= text.size ();
+    }
+
+    char Peek ()
+    {
+        Skip ();
+        return pos < text.size () ? text[pos] : '\0';
+    }
+
+    void Expect (char c, const char* what)
+    {
+        if (Peek () != c) {
+            if (pos >= text.size ())
+                Fail (std::string ("the file ends where ") + what + " was expected (is the file truncated?)");
+            Fail (std::string ("expected ") + what + ", found " + Found ());
+        }
+        ++pos;
+    }
+
+    bool Keyword (const char* word)
+    {
+        Skip ();
+        const size_t n = std::strlen (word);
+        if (text.compare (pos, n, word) == 0) {
+            pos += n;
+            return true;
+        }
+        return false;
+    }
+
+    std::string Found () const
+    {
+        if (pos >= text.size ())
+            return "the end of the file";
+        const unsigned char c = static_cast<unsigned char> (text[pos]);
+        if (std::isprint (c))
+            return std::string ("'") + text[pos] + "'";
+        char hex[8];
+        std::snprintf (hex, sizeof hex, "0x%02x", c);
+        return std::string ("byte ") + hex;
+    }
+
+    std::string Name ()
+    {
+        Skip ();
+        const size_t start = pos;
+        while (pos < text.size () && (std::isalnum (static_cast<unsigned char> (text[pos])) || text[pos] == '_'))
+            ++pos;
+        if (pos == start || !std::isalpha (static_cast<unsigned char> (text[start])))
+            Fail ("expected an entity name, found " + Found ());
+        std::string name = text.substr (start, pos - start);
+        for (char& c : name)
+            c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+        return name;
+    }
+
+    int32_t Id ()
+    {
+        Expect ('#', "'#' and an entity id");
+        const size_t start = pos;
+        int64_t value = 0;
+        while (pos < text.size () && std::isdigit (static_cast<unsigned char> (text[pos]))) {
+            if (value <= INT32_MAX)
+                value = value * 10 + (text[pos] - '0');
+            ++pos;
+        }
+        if (pos == start)
+            Fail ("expected the digits of an entity id after '#', found " + Found ());
+        if (value <= 0 || value > INT32_MAX)
+            Fail ("entity id #" + text.substr (start, std::min<size_t> (pos - start, 24)) +
+                  " is out of range (1 to 2147483647)");
+        return static_cast<int32_t> (value);
+    }
+
+    // One argument, or a list; `depth` counts the open lists and typed values.
+    void Argument (int depth)
+    {
+        const char c = Peek ();
+        if (c == '\'') {
+            ++pos;
+            for (;;) {
+                if (pos >= text.size ())
+                    Fail ("a text in quotes is not closed before the end of the file (is the file truncated?)");
+                if (text[pos] == '\n')
+                    ++line;
+                if (text[pos] == '\'') {
+                    if (pos + 1 < text.size () && text[pos + 1] == '\'') {
+                        pos += 2;
+                        continue;
+                    }
+                    ++pos;
+                    return;
+                }
+                ++pos;
+            }
+        }
+        if (c == '"') {
+            ++pos;
+            while (pos < text.size () && std::isxdigit (static_cast<unsigned char> (text[pos])))
+                ++pos;
+            Expect ('"', "'\"' closing a binary value");
+            return;
+        }
+        if (c == '.') {
+            ++pos;
+            const size_t start = pos;
+            while (pos < text.size () && (std::isalnum (static_cast<unsigned char> (text[pos])) || text[pos] == '_'))
+                ++pos;
+            if (pos == start || pos >= text.size () || text[pos] != '.')
+                Fail ("expected an enumeration value .NAME., found " + Found ());
+            ++pos;
+            return;
+        }
+        if (c == '#') {
+            const int32_t id = Id ();
+            references.push_back ({current, id, line});
+            return;
+        }
+        if (c == '$' || c == '*') {
+            ++pos;
+            return;
+        }
+        if (c == '(') {
+            List (depth + 1);
+            return;
+        }
+        if (c == '-' || c == '+' || std::isdigit (static_cast<unsigned char> (c))) {
+            const size_t start = pos;
+            ++pos;
+            while (pos < text.size () &&
+                   (std::isdigit (static_cast<unsigned char> (text[pos])) || text[pos] == '.' || text[pos] == 'E' ||
+                    text[pos] == 'e' ||
+                    ((text[pos] == '-' || text[pos] == '+') && (text[pos - 1] == 'E' || text[pos - 1] == 'e'))))
+                ++pos;
+            if (!std::isdigit (static_cast<unsigned char> (text[pos - 1])) && text[pos - 1] != '.')
+                Fail ("expected a number, found '" + text.substr (start, pos - start) + "'");
+            return;
+        }
+        if (std::isalpha (static_cast<unsigned char> (c))) {
+            Name ();
+            List (depth + 1);
+            return;
+        }
+        if (pos >= text.size ())
+            Fail ("the file ends inside an entity's arguments (is the file truncated?)");
+        Fail ("expected an argument, found " + Found ());
+    }
+
+    void List (int depth)
+    {
+        if (depth > MaxDepth)
+            Fail ("lists are nested more than " + std::to_string (MaxDepth) + " deep");
+        Expect ('(', "'('");
+        if (Peek () == ')') {
+            ++pos;
+            return;
+        }
+        for (;;) {
+            Argument (depth);
+            const char c = Peek ();
+            if (c == ',') {
+                ++pos;
+                continue;
+            }
+            Expect (')', "',' or ')'");
+            return;
+        }
+    }
+
+    void Header (StepIndex& index)
+    {
+        if (!Keyword ("HEADER;"))
+            Fail ("expected HEADER; after ISO-10303-21;, found " + Found ());
+        bool described = false, named = false;
+        while (!Keyword ("ENDSEC;")) {
+            if (AtEnd ())
+                Fail ("the file ends inside its header (is the file truncated?)");
+            const std::string name = Name ();
+            described = described || name == "FILE_DESCRIPTION";
+            named = named || name == "FILE_NAME";
+            const size_t argsStart = pos;
+            List (1);
+            if (name == "FILE_SCHEMA") {
+                // FILE_SCHEMA (('IFC4')): the first quoted name.
+                const size_t q = text.find ('\'', argsStart);
+                const size_t e = q == std::string::npos ? q : text.find ('\'', q + 1);
+                if (e != std::string::npos && e < pos) {
+                    index.schema = text.substr (q + 1, e - q - 1);
+                    for (char& ch : index.schema)
+                        ch = static_cast<char> (std::toupper (static_cast<unsigned char> (ch)));
+                }
+            }
+            Expect (';', "';' after a header record");
+        }
+        // The library reads no entity of a file whose header has FILE_SCHEMA alone.
+        if (!described || !named)
+            Fail (std::string ("the header lacks ") +
+                  (described ? "FILE_NAME"
+                   : named   ? "FILE_DESCRIPTION"
+                             : "FILE_DESCRIPTION and FILE_NAME") +
+                  "; expected FILE_DESCRIPTION, FILE_NAME and FILE_SCHEMA");
+        if (index.schema.empty ())
+            Fail ("the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4");
+        if (!IsReadSchema (index.schema))
+            throw Failure{"schema " + index.schema + " is not read; this importer reads IFC2X3 and IFC4"};
+    }
+
+    void Data (StepIndex& index)
+    {
+        if (!Keyword ("DATA;"))
+            Fail ("expected DATA; after the header, found " + Found ());
+        const size_t firstLine = line;
+        while (!Keyword ("ENDSEC;")) {
+            if (AtEnd ())
+                Fail ("the file ends before the data section's ENDSEC; (is the file truncated?)");
+            const size_t startLine = line;
+            current = 0;
+            const int32_t id = Id ();
+            Expect ('=', "'=' after the entity id");
+            StepEntity entity;
+            entity.line = static_cast<int32_t> (startLine);
+            current = id;
+            if (Peek () == '(') {
+                // A complex instance: (A(...) B(...)); named by its first part.
+                ++pos;
+                while (Peek () != ')') {
+                    const std::string part = Name ();
+                    if (entity.ifcClass.empty ())
+                        entity.ifcClass = part;
+                    currentClass = entity.ifcClass;
+                    List (1);
+                }
+                ++pos;
+            } else {
+                entity.ifcClass = Name ();
+                currentClass = entity.ifcClass;
+                List (1);
+            }
+            Expect (';', "';' ending the entity");
+            const auto inserted = index.entities.emplace (id, entity);
+            if (!inserted.second)
+                Fail ("#" + std::to_string (id) + " is defined twice (first at line " +
+                      std::to_string (inserted.first->second.line) + ")");
+            current = 0;
+            currentClass.clear ();
+        }
+        index.dataLines = line - firstLine;
+        if (!Keyword ("END-ISO-10303-21;"))
+            Fail ("expected END-ISO-10303-21; after the data section, found " + Found ());
+        CheckNesting (index);
+        for (const Reference& r : references)
+            if (index.entities.count (r.to) == 0 && index.missingReferences++ == 0) {
+                const StepEntity& from = index.entities.at (r.from);
+                index.firstMissingReference = "line " + std::to_string (r.line) + ", #" + std::to_string (r.from) +
+                                              " " + from.ifcClass + " refers to #" + std::to_string (r.to);
+            }
+    }
+
+    // The library follows references by recursion: a cycle (#1 refers to #2, which refers back to
+    // #1) or a very deep chain exhausts its stack. Valid IFC data refers only forward, and shallowly.
+    void CheckNesting (const StepIndex& index)
+    {
+        std::vector<Reference> edges;
+        edges.reserve (references.size ());
+        for (const Reference& r : references)
+            if (index.entities.count (r.to) != 0)
+                edges.push_back (r);
+        std::stable_sort (edges.begin (), edges.end (),
+                          [] (const Reference& a, const Reference& b) { return a.from < b.from; });
+        auto outgoing = [&] (int32_t id) {
+            const auto first = std::lower_bound (edges.begin (), edges.end (), id,
+                                                 [] (const Reference& r, int32_t v) { return r.from < v; });
+            auto last = first;
+            while (last != edges.end () && last->from == id)
+                ++last;
+            return std::make_pair (first, last);
+        };
+        // 0 not visited, 1 on the path, 2 done; depth: the longest chain of references below.
+        std::unordered_map<int32_t, std::pair<int8_t, int32_t>> state;
+        state.reserve (index.entities.size ());
+        std::vector<int32_t> ids;
+        ids.reserve (index.entities.size ());
+        for (const auto& entry : index.entities)
+            ids.push_back (entry.first);
+        std::sort (ids.begin (), ids.end ());
+        struct Frame {
+            int32_t id;
+            std::vector<Reference>::const_iterator next, end;
+        };
+        std::vector<Frame> path;
+        for (const int32_t start : ids) {
+            if (state[start].first != 0)
+                continue;
+            auto [b, e] = outgoing (start);
+            path.push_back ({start, b, e});
+            state[start] = {1, 0};
+            while (!path.empty ()) {
+                Frame& top = path.back ();
+                if (top.next == top.end) {
+                    state[top.id].first = 2;
+                    const int32_t depth = state[top.id].second;
+                    path.pop_back ();
+                    if (!path.empty ())
+                        state[path.back ().id].second = std::max (state[path.back ().id].second, depth + 1);
+                    continue;
+                }
+                const int32_t to = (top.next++)->to;
+                auto& [mark, depth] = state[to];
+                if (mark == 1) {
+                    const StepEntity& from = index.entities.at (top.id);
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (top.id) + " " +
+                                  from.ifcClass + ": refers to #" + std::to_string (to) +
+                                  ", which leads back to it (a reference cycle)"};
+                }
+                if (mark == 2) {
+                    state[top.id].second = std::max (state[top.id].second, depth + 1);
+                    continue;
+                }
+                if (static_cast<int> (path.size ()) >= MaxChain) {
+                    const StepEntity& from = index.entities.at (start);
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (start) + " " +
+                                  from.ifcClass + ": references nest more than " + std::to_string (MaxChain) + " deep"};
+                }
+                mark = 1;
+                auto [nb, ne] = outgoing (to);
+                path.push_back ({to, nb, ne});
+            }
+        }
+    }
+
+private:
+    struct Reference {
+        int32_t from;
+        int32_t to;
+        size_t line;
+    };
+
+    const std::string& text;
+    size_t pos = 0;
+    size_t line = 1;
+    int32_t current = 0;
+    std::string currentClass;
+    std::vector<Reference> references;
+
+    friend bool Import::ScanStep (const std::string&, StepIndex*, std::string*);
+};
+
+size_t StartOfContent (const std::string& text)
+{
+    size_t pos = 0;
+    if (text.compare (0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    while (pos < text.size () && std::isspace (static_cast<unsigned char> (text[pos])))
+        ++pos;
+    return pos;
+}
+
+}   // namespace
+
+bool LooksLikeStep (const std::string& text)
+{
+    return text.compare (StartOfContent (text), 13, "ISO-10303-21;") == 0;
+}
+
+bool IsReadSchema (const std::string& schema)
+{
+    return schema == "IFC2X3" || schema.rfind ("IFC2X3_", 0) == 0 || schema == "IFC4" ||
+           schema.rfind ("IFC4ADD", 0) == 0;
+}
+
+bool ScanStep (const std::string& text, StepIndex* index, std::string* error)
+{
+    StepIndex scanned;
+    Scanner s (text);
+    try {
+        if (!LooksLikeStep (text))
+            throw Failure{"not an IFC file: it does not start with the STEP header ISO-10303-21;"};
+        for (size_t i = 0; i < StartOfContent (text); ++i)
+            s.line += text[i] == '\n';
+        s.pos = StartOfContent (text) + 13;
+        s.Header (scanned);
+        s.Data (scanned);
+        if (!s.AtEnd ())
+            s.Fail ("expected nothing after END-ISO-10303-21;, found " + s.Found ());
+    } catch (const Failure& f) {
+        *error = f.message;
+        return false;
+    }
+    *index = std::move (scanned);
+    return true;
+}
+
+}   // namespace Import
