@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 
 namespace HostSim {
 
@@ -627,7 +626,9 @@ std::string ItemsText (const std::vector<std::string>& items, const std::string&
 void EditElements (Writer& w, ObjectEditor& root, const SaveProgress& progress, Edits& out)
 {
     const Project& p = w.Model ();
-    std::set<std::pair<API_ElemTypeID, Int32>> inFile;
+    std::map<API_ElemTypeID, std::vector<bool>> inFile;   // by kind, the slots the file has
+    for (const auto& [type, slots] : p.elements)
+        inFile[type].assign (slots.size (), false);
     std::vector<std::string> added;
     const Span* list = root.Find ("elements");
     Layout l;
@@ -644,7 +645,7 @@ void EditElements (Writer& w, ObjectEditor& root, const SaveProgress& progress, 
             if (m == nullptr)
                 continue;
             keep[k] = true;
-            inFile.insert ({f.type, f.index});
+            inFile[f.type][static_cast<size_t> (f.index - 1)] = true;
             if (!SameElement (f, *m)) {
                 ObjectEditor ed (w, s.begin, out);
                 EditElement (w, ed, f, *m);
@@ -654,7 +655,7 @@ void EditElements (Writer& w, ObjectEditor& root, const SaveProgress& progress, 
     }
     for (const auto& [type, slots] : p.elements)
         for (const auto& slot : slots)
-            if (slot && inFile.count ({slot->type, slot->index}) == 0)
+            if (slot && !inFile[type][static_cast<size_t> (slot->index - 1)])
                 added.push_back (Inline (ElementJson (*slot)));
     if (list != nullptr)
         EditItems (w.Text (), l, keep, added, out);
