@@ -655,10 +655,10 @@ void ReadSelection (const std::string& f, element v, Project& p, bool checkEleme
               "expected no elements while $.selection.kind is 0 (nothing selected), found " + std::to_string (count));
     static const char* const itemNames[] = {"type", "index"};
     size_t i = 0;
-    for (element v : ArrayOf (*list)) {
+    for (element selected : ArrayOf (*list)) {
         const std::string path = ItemPath ("$.selection.elements", i++);
-        ObjectAt (f, v, path, "a selected element {\"type\", \"index\"}");
-        const Members<2> item (v, itemNames, 4);
+        ObjectAt (f, selected, path, "a selected element {\"type\", \"index\"}");
+        const Members<2> item (selected, itemNames, 4);
         if (item[0] == nullptr)
             Missing (f, path + ".type", "the selected element's type");
         if (item[1] == nullptr)
