@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <unistd.h>
@@ -27,11 +28,23 @@
 
 namespace {
 
-double Seconds (const std::function<void ()>& run)
+double ThreadSeconds ()
 {
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + static_cast<double> (t.tv_nsec) * 1e-9;
+}
+
+// Wall-clock seconds of `run`; its processor time is added to *processor.
+double Seconds (const std::function<void ()>& run, std::vector<double>* processor = nullptr)
+{
+    const double cpu = ThreadSeconds ();
     const auto start = std::chrono::steady_clock::now ();
     run ();
-    return std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+    const double wall = std::chrono::duration<double> (std::chrono::steady_clock::now () - start).count ();
+    if (processor != nullptr)
+        processor->push_back (ThreadSeconds () - cpu);
+    return wall;
 }
 
 double Median (std::vector<double> v)
@@ -92,14 +105,15 @@ void Save (const HostSim::Project& p, const std::string& path)
 }
 
 struct Times {
-    double dom, load, save;
+    double dom, load, save;          // wall clock
+    double domCpu, loadCpu, saveCpu;   // the thread's processor time
     size_t elements;
 };
 
 Times Measure (const std::string& path, const std::string& out, int runs)
 {
     Times t{};
-    std::vector<double> dom, load, save;
+    std::vector<double> dom, load, save, domCpu, loadCpu, saveCpu;
     for (int i = 0; i < runs; ++i) {
         dom.push_back (Seconds ([&] {
             simdjson::padded_string text;
@@ -109,11 +123,11 @@ Times Measure (const std::string& path, const std::string& out, int runs)
             simdjson::dom::element root;
             if (parser.parse (text).get (root) != simdjson::SUCCESS)
                 Die (path + ": not JSON");
-        }));
+        }, &domCpu));
         HostSim::Project p;
-        load.push_back (Seconds ([&] { p = Load (path); }));
+        load.push_back (Seconds ([&] { p = Load (path); }, &loadCpu));
         Change (p);
-        save.push_back (Seconds ([&] { Save (p, out); }));
+        save.push_back (Seconds ([&] { Save (p, out); }, &saveCpu));
         if (i == 0)
             for (const auto& [type, slots] : p.elements)
                 for (const auto& slot : slots)
@@ -122,6 +136,9 @@ Times Measure (const std::string& path, const std::string& out, int runs)
     t.dom = Median (dom);
     t.load = Median (load);
     t.save = Median (save);
+    t.domCpu = Median (domCpu);
+    t.loadCpu = Median (loadCpu);
+    t.saveCpu = Median (saveCpu);
     return t;
 }
 
@@ -152,11 +169,14 @@ int main (int argc, char** argv)
     const Times little = Measure (small, out, runs * 10);
     std::remove (out.c_str ());
 
-    std::printf ("project file: %zu elements: DOM parse %.3f s, load %.3f s, save %.3f s; model %.0f MB, save peak "
-                 "%.0f MB\n",
-                 big.elements, big.dom, big.load, big.save, model / 1e6, peak / 1e6);
-    std::printf ("project file: %zu elements: DOM parse %.5f s, load %.5f s, save %.5f s (medians of %d)\n",
-                 little.elements, little.dom, little.load, little.save, runs * 10);
+    std::printf ("project file: %zu elements: DOM parse %.3f s, load %.3f s, save %.3f s (processor time %.3f, %.3f, "
+                 "%.3f s; medians of %d); model %.0f MB, save peak %.0f MB\n",
+                 big.elements, big.dom, big.load, big.save, big.domCpu, big.loadCpu, big.saveCpu, runs, model / 1e6,
+                 peak / 1e6);
+    std::printf ("project file: %zu elements: DOM parse %.5f s, load %.5f s, save %.5f s (processor time %.5f, %.5f, "
+                 "%.5f s; medians of %d)\n",
+                 little.elements, little.dom, little.load, little.save, little.domCpu, little.loadCpu, little.saveCpu,
+                 runs * 10);
     std::printf ("figure project_load_over_dom %.3f\n", big.load / big.dom);
     std::printf ("figure project_save_over_load %.3f\n", big.save / big.load);
     if (peak > 0)
