@@ -1,16 +1,17 @@
 // The project file's reader over simdjson's DOM. Sections:
 //   1. Paths, and how a found value is described in a message.
-//   2. Parsing, with integers beyond 64 bits read as doubles.
-//   3. Objects: members by name, each once; members the host does not read checked as JSON.
-//   4. Reading values: integers in range, texts of bounded length, polygon counts, hex bytes.
-//   5. Reading the project: every member, its default and its checks, in a fixed order, so that
+//   2. Objects: members by name, each once; members the host does not read checked as JSON.
+//   3. Reading values: integers in range, texts of bounded length, polygon counts, hex bytes.
+//   4. Reading the project: every member, its default and its checks, in a fixed order, so that
 //      of several faults the message names the same one whatever the file's order.
+//   5. Parsing, with integers beyond 64 bits read as doubles; the reader's entry points.
 #include "ProjectFileRead.h"
 
 #include "ProjectFile.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
@@ -119,7 +120,7 @@ private:
     Fail (file, path, "missing; expected " + expected);
 }
 
-// ---- 3. Objects --------------------------------------------------------------------------------
+// ---- 2. Objects --------------------------------------------------------------------------------
 
 void CheckJson (element v, size_t level);
 
@@ -203,7 +204,7 @@ std::vector<std::pair<std::string_view, element>> MembersInOrder (element object
     return members;
 }
 
-// ---- 4. Reading values -----------------------------------------------------------------------
+// ---- 3. Reading values -----------------------------------------------------------------------
 
 constexpr Int64 Int16Min = -32768, Int16Max = 32767, Int32Min = -2147483648LL, Int32Max = 2147483647;
 constexpr size_t AnyLength = static_cast<size_t> (-1) / 2;
@@ -337,7 +338,7 @@ UInt32 VariationAt (const std::string& f, element v, const Place& path)
            UInt32 (UInt8 (s[3]));
 }
 
-// ---- 5. Reading the project ------------------------------------------------------------------
+// ---- 4. Reading the project ------------------------------------------------------------------
 
 bool IsPlacement (API_ElemTypeID type)
 {
@@ -698,7 +699,7 @@ void ReadModuleData (const std::string& f, element v, Project& p)
 
 }   // namespace
 
-// ---- 2. Parsing --------------------------------------------------------------------------------
+// ---- 5. Parsing --------------------------------------------------------------------------------
 
 namespace {
 
