@@ -1,6 +1,7 @@
 // Fuzz target: the stand-in host's project-file loader over arbitrary bytes. A refused file must
 // leave the caller's project as it was and answer one message that names the file and the place;
-// an accepted one must save, load again and save to the same text (nothing lost on the way).
+// an accepted one must save unchanged to the same bytes, and with a change load again and save to
+// the same text (nothing lost on the way).
 #include "FuzzHost.h"
 
 #include "hostsim/ProjectFile.h"
@@ -45,9 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const std::string saved = folder + "/saved.json";
     const std::string again = folder + "/again.json";
     Check (HostSim::SaveProject (project, saved, &error), "an accepted project saves");
+    Check (Contents (saved) == std::string (reinterpret_cast<const char*> (data), size),
+           "a project saved with no change is the same file");
+    project.currentWindow = project.currentWindow == 4 ? 1 : 4;   // a change the saver must write into the text
+    for (auto& [type, slots] : project.elements)
+        for (auto& slot : slots)
+            if (slot) {
+                slot->shownLayer = !slot->shownLayer;
+                break;
+            }
+    Check (HostSim::SaveProject (project, saved, &error), "a changed project saves");
     HostSim::Project reloaded;
     Check (HostSim::LoadProject (saved, &reloaded, &error), "a saved project loads again");
     Check (HostSim::SaveProject (reloaded, again, &error), "a reloaded project saves");
+    Check (reloaded.currentWindow == project.currentWindow, "the change is in the saved file");
     Check (Contents (saved) == Contents (again), "saving what was loaded from a save changes nothing");
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "BodyCounts.h"
 #include "ParamValues.h"
+#include "ProjectText.h"
 #include "api/APIdefs.h"
 
 #include <map>
@@ -98,9 +99,9 @@ struct Project {
     std::map<API_ElemTypeID, std::vector<std::optional<Element>>> elements;
     Selection selection;
     std::map<std::string, ModuleDataBlock> moduleData;   // by add-on name
-    // The project file's text as loaded: saving writes the model into it, so members this host
-    // does not read survive. Empty for a project made in code.
-    std::string fileText;
+    // The project file's text as loaded: saving writes back what did not change, so members this
+    // host does not read, number spellings and layout survive. Empty for a project made in code.
+    ProjectText fileText;
     ParamSession paramSession;                           // not part of the project file
 
     Element* FindElement (API_ElemTypeID type, Int32 index);

@@ -1,13 +1,15 @@
 // The stand-in host's project file: a versioned JSON document (docs/project-format.md) that holds
 // one Project. Loading checks every member and fills the caller's Project only when the whole file
-// is sound; saving writes the model into the text the project was loaded from, so members this
-// host does not read survive, and replaces the file atomically (temporary file, flush, rename).
-// A sound file is read by a fast path (ProjectFileFast.h) straight into the model; any other file,
-// and any the fast path is not sure of, by the checked loader, which gives every message.
+// is sound; it keeps the text, and saving writes that text back with only what the model changed
+// rewritten (members this host does not read, number spellings, order and layout stay), replacing
+// the file atomically (temporary file, flush, rename).
 //
 // Failures: both answer false and set `error` to one line naming the file, the place (a JSON path
 // such as `$.elements[3].story`) and what was expected. A failed load leaves the Project as it was;
-// a failed save leaves the previous file byte for byte as it was. Host main thread only.
+// a failed or interrupted save (Ctrl-C, SIGTERM) leaves the previous file byte for byte as it was
+// and no temporary file behind; a file without write permission is not saved over. A save that
+// takes more than a second shows its progress on standard error when that is a terminal. Host
+// main thread only.
 #pragma once
 
 #include "Project.h"
@@ -21,6 +23,12 @@ constexpr Int32 ProjectFileVersion = 1;
 constexpr Int32 MaxElementIndex = 1000000;   // per kind; keeps a mistyped index from eating memory
 
 bool LoadProject (const std::string& path, Project* project, std::string* error);
+
+// The two steps of LoadProject: the file's bytes ("PATH: cannot open: ...", "PATH: cannot read:
+// ..."), then the project in them (`path` only names the file in messages and in the Project).
+bool ReadProjectText (const std::string& path, ProjectText* text, std::string* error);
+bool LoadProjectText (const std::string& path, ProjectText text, Project* project, std::string* error);
+
 // Faults for tests of failed saves: asked before each step of replacing the file ("create" the
 // temporary file, "write" it, "flush" it, "rename" it over the project file); an answer other than 0
 // fails that step with that errno value.

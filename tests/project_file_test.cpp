@@ -19,6 +19,8 @@
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -310,6 +312,165 @@ TEST_F (ProjectFileTest, ProjectMadeInCodeSavesAndLoadsBack)
     back.path.clear ();
     back.fileText.clear ();
     EXPECT_EQ (Dump (back), Dump (p));
+}
+
+TEST_F (ProjectFileTest, SavingWithNoChangeWritesTheSameBytes)
+{
+    const std::string texts[] = {
+        "{\"version\": 1}",
+        "{ \"version\": 1, \"note\": 8, \"n\": 1.10, \"big\": 123456789012345678901234567890, \"e\": 1E2 }\n",
+        "\xEF\xBB\xBF{\"version\":1,\"stories\":[{\"index\":0,\"level\":3.10}],\"currentWindow\":1,\"elements\":[\r\n"
+        "\t{\"type\":1,\"index\":1,\"bodies\":[6],\"x\":{\"deep\":[[-0]]}},{\"type\":1,\"index\":2}]}",
+        "{\n  \"version\": 1,\n  \"stories\": [],\n  \"moduleData\": {\n    \"A\\u0020B\": { \"version\": 1, \"bytes\": \"0A\" }\n  }\n}\n",
+    };
+    for (const std::string& text : texts) {
+        const std::string path = folder + "/p.json";
+        WriteText (path, text);
+        Project p;
+        ASSERT_TRUE (LoadProject (path, &p, &error)) << error << "\n" << text;
+        ASSERT_TRUE (SaveProject (p, path, &error)) << error;
+        EXPECT_EQ (ReadText (path), text);
+    }
+}
+
+TEST_F (ProjectFileTest, AChangeRewritesOnlyWhatChanged)
+{
+    const std::string before = R"({
+  "version": 1,
+  "stories": [ { "index": 0, "name": "G", "level": 0.50, "note": "x" }, { "index": 2, "level": 3.10 } ],
+  "currentStory": 0,
+  "libParts": [ { "guid": "{P}", "name": "Chair", "params": [ { "name": "LevelOfDetail", "values": ["A", "B"] } ] } ],
+  "elements": [
+    { "type": 1, "index": 1, "bodies": [6, 6], "note": "kept" },
+    { "type": 1, "index": 2, "bodies": [6] },
+    { "type": 6, "index": 1, "libPart": 1, "params": { "LevelOfDetail": "A" }, "big": 18446744073709551616 },
+    { "type": 28, "index": 1, "linkWord": 3, "hotlink": true }
+  ],
+  "moduleData": { "Tessera": { "version": 2, "bytes": "00FF", "origin": "kept" }, "Gone": { "version": 1, "bytes": "" } }
+}
+)";
+    const std::string after = R"({
+  "version": 1,
+  "stories": [ { "index": 0, "name": "G", "level": 0.50, "note": "x" }, { "index": 2, "level": 4.0 } ],
+  "currentStory": 2,
+  "libParts": [ { "guid": "{P}", "name": "Chair", "params": [ { "name": "LevelOfDetail", "values": ["A", "B"] } ] } ],
+  "elements": [
+    { "type": 1, "index": 1, "bodies": [6, 6], "note": "kept", "shownLayer": false },
+    { "type": 6, "index": 1, "libPart": 1, "params": { "LevelOfDetail": "B" }, "big": 18446744073709551616 },
+    { "type": 28, "index": 1, "hotlink": true },
+    { "type": 1, "index": 3, "story": 2, "bodies": [1] }
+  ],
+  "moduleData": { "Tessera": { "version": 2, "bytes": "0001", "origin": "kept" }, "New": { "version": 1, "platformSign": 0, "bytes": "" } },
+  "currentWindow": 4
+}
+)";
+    const std::string path = folder + "/p.json";
+    WriteText (path, before);
+    Project p;
+    ASSERT_TRUE (LoadProject (path, &p, &error)) << error;
+    p.stories[1].level = 4.0;
+    p.currentStory = 2;
+    p.currentWindow = 4;
+    p.FindElement (1, 1)->shownLayer = false;
+    p.elements[1][1].reset ();
+    p.FindElement (6, 1)->paramValues["LevelOfDetail"] = "B";
+    p.FindElement (28, 1)->hasLinkBlock = false;
+    p.FindElement (28, 1)->linkWord = 0;
+    Element wall;
+    wall.type = 1;
+    wall.index = 3;
+    wall.story = 2;
+    wall.bodies = {1};
+    p.AddElement (wall);
+    p.moduleData["Tessera"].bytes = std::string ("\0\1", 2);
+    p.moduleData.erase ("Gone");
+    p.moduleData["New"] = {1, 0, ""};
+    ASSERT_TRUE (SaveProject (p, path, &error)) << error;
+    EXPECT_EQ (ReadText (path), after);
+    Project back;
+    ASSERT_TRUE (LoadProject (path, &back, &error)) << error;
+    back.path = p.path;
+    back.fileText = p.fileText;
+    EXPECT_EQ (Dump (back), Dump (p));
+}
+
+TEST_F (ProjectFileTest, NewStoriesAndPartsGoWhereTheModelHasThem)
+{
+    const std::string path = folder + "/p.json";
+    WriteText (path, R"({ "version": 1, "stories": [{ "index": 0, "c": 1 }, { "index": 5 }], "libParts": [] })");
+    Project p;
+    ASSERT_TRUE (LoadProject (path, &p, &error)) << error;
+    p.stories.insert (p.stories.begin () + 1, {3, "Between", 1.5});
+    LibPart part;
+    part.guid = "{N}";
+    part.name = "New";
+    p.AddLibPart (part);
+    ASSERT_TRUE (SaveProject (p, path, &error)) << error;
+    EXPECT_EQ (ReadText (path), R"({ "version": 1, "stories": [{ "index": 0, "c": 1 }, { "index": 3, "name": "Between", "level": 1.5 }, { "index": 5 }], "libParts": [{ "guid": "{N}", "name": "New" }] })");
+    Project back;
+    ASSERT_TRUE (LoadProject (path, &back, &error)) << error;
+    EXPECT_EQ (back.stories.size (), 3u);
+}
+
+TEST_F (ProjectFileTest, AReadOnlyFileIsNotSavedOver)
+{
+    const std::string path = folder + "/p.json";
+    const std::string text = "{ \"version\": 1 }\n";
+    WriteText (path, text);
+    ASSERT_EQ (chmod (path.c_str (), 0444), 0);
+    Project p;
+    ASSERT_TRUE (LoadProject (path, &p, &error)) << error;
+    p.currentWindow = 4;
+    EXPECT_FALSE (SaveProject (p, path, &error));
+    EXPECT_EQ (error, path + ": cannot save: the file is read-only (mode 0444); the file was not changed");
+    EXPECT_EQ (ReadText (path), text);
+    EXPECT_EQ (FolderEntries (), std::vector<std::string>{"p.json"});
+}
+
+TEST_F (ProjectFileTest, ASaveRemovesWhatAKilledSaveLeftButNotALiveOnesFile)
+{
+    const pid_t gone = fork ();
+    if (gone == 0)
+        _exit (0);
+    ASSERT_GT (gone, 0);
+    ASSERT_EQ (waitpid (gone, nullptr, 0), gone);
+    const std::string dead = ".p.json.saving-" + std::to_string (gone) + "-abcdef";
+    const std::string live = ".p.json.saving-" + std::to_string (getpid ()) + "-abcdef";
+    const std::string other = ".q.json.saving-" + std::to_string (gone) + "-abcdef";
+    for (const std::string& name : {dead, live, other})
+        WriteText (folder + "/" + name, "partial");
+    Project p;
+    ASSERT_TRUE (SaveProject (p, folder + "/p.json", &error)) << error;
+    std::vector<std::string> expected{live, other, "p.json"};
+    std::sort (expected.begin (), expected.end ());
+    EXPECT_EQ (FolderEntries (), expected);
+}
+
+TEST_F (ProjectFileTest, AnInterruptedSaveLeavesNoTemporaryFile)
+{
+    const std::string path = folder + "/p.json";
+    const std::string text = "{ \"version\": 1 }\n";
+    for (int signal : {SIGINT, SIGTERM}) {
+        WriteText (path, text);
+        const pid_t child = fork ();
+        if (child == 0) {
+            Project p;
+            std::string message;
+            p.currentWindow = 4;
+            SaveProject (p, path, &message, [&] (const char* step) {
+                if (std::string (step) == "flush")
+                    raise (signal);   // as if the user pressed Ctrl-C while the file was written
+                return 0;
+            });
+            _exit (0);
+        }
+        ASSERT_GT (child, 0);
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "the signal still ends the program";
+        EXPECT_EQ (ReadText (path), text);
+        EXPECT_EQ (FolderEntries (), std::vector<std::string>{"p.json"});
+    }
 }
 
 TEST_F (ProjectFileTest, SaveReplacesTheFileAndKeepsItsPermissions)
