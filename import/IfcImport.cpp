@@ -8,6 +8,7 @@
 #include "IfcModel.h"
 #include "StepScan.h"
 #include "hostsim/ProjectFile.h"
+#include "hostsim/ProjectFileWrite.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +39,44 @@ struct Levels {
     std::vector<int32_t> simple;
     std::string failure;
 };
+
+// The model's own project file text with the import's notes added where they belong: "ifcImport"
+// after "version", and each story's, part's and element's extra members (its IFC origin, its
+// layer's name), matched by index, unique ID, and kind and index. The saver keeps them as members
+// it does not read.
+std::string TextWithNotes (const HostSim::Project& project, const Json& notes)
+{
+    std::string text;
+    HostSim::WriteProjectText (project, [&] (std::string_view piece) {
+        text.append (piece);
+        return true;
+    });
+    Json model = Json::parse (text);
+    auto addExtras = [] (Json& list, const Json& extras, auto key) {
+        std::map<std::string, Json*> byKey;
+        for (Json& item : list)
+            byKey[key (item)] = &item;
+        for (const Json& extra : extras) {
+            const auto at = byKey.find (key (extra));
+            if (at == byKey.end ())
+                continue;
+            for (const auto& member : extra.items ())
+                if (!at->second->contains (member.key ()))
+                    (*at->second)[member.key ()] = member.value ();
+        }
+    };
+    addExtras (model["stories"], notes["stories"], [] (const Json& j) { return j["index"].dump (); });
+    addExtras (model["libParts"], notes["libParts"], [] (const Json& j) { return j["guid"].dump (); });
+    addExtras (model["elements"], notes["elements"],
+               [] (const Json& j) { return j["type"].dump () + " " + j["index"].dump (); });
+    Json out = Json::object ();
+    out["version"] = model["version"];
+    out["ifcImport"] = notes["ifcImport"];
+    for (const auto& member : model.items ())
+        if (!out.contains (member.key ()))
+            out[member.key ()] = member.value ();
+    return out.dump (2, ' ', false, Json::error_handler_t::replace) + "\n";
+}
 
 std::string BaseName (const std::string& path)
 {
@@ -456,7 +495,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
             missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
         doc["ifcImport"]["withoutGeometry"] = std::move (missing);
     }
-    p.fileText = doc.dump (-1, ' ', false, Json::error_handler_t::replace);
+    p.fileText.assign (TextWithNotes (p, doc));
     *project = std::move (p);
     *report = std::move (result);
     return ImportStatus::Done;

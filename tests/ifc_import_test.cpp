@@ -75,7 +75,7 @@ Imported ImportOk (const std::string& path, int threads = 1)
     options.threads = threads;
     const Import::ImportStatus status = Import::ImportIfcFile (path, &out.project, &out.report, &error, options);
     EXPECT_EQ (status, Import::ImportStatus::Done) << error;
-    out.doc = Json::parse (out.project.fileText);
+    out.doc = Json::parse (out.project.fileText.view ());
     return out;
 }
 
