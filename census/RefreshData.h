@@ -61,6 +61,28 @@ public:
     UInt32 flags;
     FFFTT avail;
     GuidStr guid;
+    // The story indexes of the placements counted, ascending, each once (for exports).
+    std::vector<Int16> stories;
+};
+
+// Totals of one story, kept by the census walk as it goes (no second walk).
+struct StoryTotals {
+    Int16 story = 0;   // the story index
+    Int32 elems = 0;
+    Int64 polygons = 0;
+    Int32 elemsPerType[CensusTypeCount] = {};
+    Int64 polysPerType[CensusTypeCount] = {};
+};
+
+// What a census counted: the scope settings it ran with and what the host's selection gave.
+struct CensusScope {
+    bool useSelection = false;      // the user asked for the selection or marquee
+    bool selectionFound = false;    // ... and the host had one: only it was counted
+    bool allStories = true;
+    bool currentStoryOnly = false;  // a marquee on one story: only the current story
+    Int16 currentStory = 0;         // story index
+    Int32 fromStory = 0, toStory = 0;   // story numbers as the user sees them (when !allStories)
+    bool skipNullFloor = false;     // story numbers skip zero
 };
 
 class RefreshData {
@@ -79,6 +101,8 @@ public:
     void InitGsmT ();
     // Counts one element into the census; answers its polygons.
     Int64 CountPolygons (API_Element& element);
+    // Adds one counted element to its story's totals (census types 0 to 33 only).
+    void AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons);
 
     // Detail-level work on the first placement of a part, and on every placement.
     void SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType);
@@ -106,6 +130,10 @@ public:
     Int32 elemsPerType[CensusTypeCount] = {};
     Int64 polysPerType[CensusTypeCount] = {};
     GS::HashTable<API_ElemTypeID, std::vector<LibRow>> sortedGsms;
+    // Per-story totals, ascending by story index; only stories with counted elements.
+    std::vector<StoryTotals> storyTotals;
+    CensusScope scope;
+    size_t lastStoryHit = 0;   // AddToStory's last story, by position in storyTotals
     // A refused placement change has been shown to the user in this census (shown once per census).
     bool changeRefusedShown = false;
 };

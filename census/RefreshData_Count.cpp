@@ -192,6 +192,7 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (elemsPerType), std::end (elemsPerType), 0);
     std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
     sortedGsms.Clear ();
+    storyTotals.clear ();
     gsmT.Clear ();
     visitedGsms.Clear ();
     for (API_ElemTypeID type : LibPartCensusTypes) {
@@ -247,6 +248,14 @@ void RefreshData::PopulateTree ()
                                settings.useMarquee && !marquee.MultiSt (), false);
     census.defaultDetLev = settings.defaultDetLev;
     census.totalPolygons = 0;
+    census.scope.useSelection = settings.useMarquee;
+    census.scope.selectionFound = settings.useMarquee && marquee.selectionInfo.typeID > 0;
+    census.scope.allStories = settings.allStories;
+    census.scope.currentStoryOnly = settings.useMarquee && !marquee.MultiSt ();
+    census.scope.currentStory = floors.storyInfo.actStory;
+    census.scope.fromStory = settings.fromStory;
+    census.scope.toStory = settings.toStory;
+    census.scope.skipNullFloor = floors.storyInfo.skipNullFloor != 0;
 
     own_res_str[0] = '\0';
     {
@@ -269,12 +278,42 @@ void RefreshData::PopulateTree ()
                 continue;
             if (!floors.IsInEnabledFloor (elem.header.floorInd))
                 continue;
-            census.totalPolygons += census.CountPolygons (elem);
+            const Int16 story = elem.header.floorInd;
+            const API_ElemTypeID censusType = CensusTypeOf (elem.header);
+            const Int64 polygons = census.CountPolygons (elem);
+            census.totalPolygons += polygons;
+            census.AddToStory (story, censusType, polygons);
         }
     }
     census.WriteReportAndSort ();
     newCensus.completed = true;
     delete newCensus.previous;
+}
+
+void RefreshData::AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons)
+{
+    if (censusType < 0 || censusType >= CensusTypeCount)
+        return;   // not counted anywhere (CountPolygons)
+    // Elements come by kind, then index, so stories alternate: find by binary search among the
+    // few stories met so far, after a check of the last one hit.
+    size_t& lastHit = lastStoryHit;
+    StoryTotals* totals = nullptr;
+    if (lastHit < storyTotals.size () && storyTotals[lastHit].story == story) {
+        totals = &storyTotals[lastHit];
+    } else {
+        auto it = std::lower_bound (storyTotals.begin (), storyTotals.end (), story,
+                                    [] (const StoryTotals& t, Int16 s) { return t.story < s; });
+        if (it == storyTotals.end () || it->story != story) {
+            it = storyTotals.insert (it, StoryTotals ());
+            it->story = story;
+        }
+        lastHit = static_cast<size_t> (it - storyTotals.begin ());
+        totals = &*it;
+    }
+    totals->elems += 1;
+    totals->polygons += polygons;
+    totals->elemsPerType[censusType] += 1;
+    totals->polysPerType[censusType] += polygons;
 }
 
 Int64 RefreshData::CountPolygons (API_Element& element)
@@ -352,6 +391,14 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     if (row != nullptr) {
         row->count += 1;
         row->polygons += sum;
+        // Placements of a part mostly share a story: the last one is checked first.
+        const Int16 story = element.header.floorInd;
+        std::vector<Int16>& stories = row->stories;
+        if (stories.empty () || stories.back () != story) {
+            auto it = std::lower_bound (stories.begin (), stories.end (), story);
+            if (it == stories.end () || *it != story)
+                stories.insert (it, story);
+        }
     }
     return sum;
 }
