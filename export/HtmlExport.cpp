@@ -55,11 +55,11 @@ h1{font-size:24px;margin:0 0 4px}h2{font-size:18px;margin:28px 0 8px}
 .headline{font-size:17px;background:#fff3f0;border-left:6px solid #e15759;padding:8px 12px}
 table{border-collapse:collapse;table-layout:fixed;width:100%}
 th,td{border-bottom:1px solid #ddd;padding:4px 6px;overflow:hidden;vertical-align:middle}
-th{text-align:left;background:#f4f4f4;font-weight:600}
-td.num,th.num{text-align:right;white-space:nowrap;font-variant-numeric:tabular-nums}
+th{text-align:left;background:#f4f4f4;font-weight:600;font-size:14px}
+td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}td.num{white-space:nowrap}
 td.name{overflow-wrap:anywhere}
-col.rank{width:36px}col.part{width:auto}col.kind{width:92px}col.count{width:90px}
-col.polys{width:200px}col.share{width:78px}col.per{width:96px}col.level{width:130px}
+col.rank{width:36px}col.part{width:auto}col.kind{width:92px}col.count{width:112px}
+col.polys{width:200px}col.share{width:78px}col.per{width:110px}col.level{width:150px}
 .bar{display:block}
 .legend span.swatch{display:inline-block;width:14px;height:14px;vertical-align:middle;margin:0 4px 0 12px;border:1px solid #888}
 .legend p{margin:6px 0}
