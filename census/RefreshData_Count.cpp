@@ -8,6 +8,7 @@
 #include "census/OGSString.h"
 #include "census/ProgressBar.h"
 #include "census/RegionalSettings.h"
+#include "census/TextWidth.h"
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
 #include "host/ResourceModuleLock.h"
@@ -49,26 +50,27 @@ namespace {
 
 constexpr Int16 ReportStrResID = 152;
 
-// Appends spaces until the line ends `width` characters before column `column`; nothing when the
-// line already reaches that far.
-void PadBefore (OGSString& line, UInt32 column, UInt32 width)
+// Appends spaces until the line ends `text`'s width before column `column`; nothing when the
+// line already reaches that far. Widths count characters (TextWidth.h).
+void PadBefore (OGSString& line, UInt32 column, const GS::String& text)
 {
+    const UInt32 width = CharCount (text);
     if (width < column)
-        line.Pad (column - width, ' ');
+        PadChars (line, column - width, ' ');
 }
 
 void BuildCountLine (OGSString& line, const GS::String& lead, Int32 count, Int64 polygons)
 {
     line = lead;
-    line.Pad (30, ' ');
+    PadChars (line, 30, ' ');
     line += " (";
     const GS::String countText = RegionalSettings ().CutInGr (count);
-    PadBefore (line, 40, countText.GetLength ());
+    PadBefore (line, 40, countText);
     line += countText;
     line += ")";
     line += " : ";
     const GS::String polygonText = RegionalSettings ().CutInGr (polygons);
-    PadBefore (line, 60, polygonText.GetLength ());
+    PadBefore (line, 60, polygonText);
     line += polygonText;
 }
 
@@ -109,9 +111,9 @@ void RefreshData::WriteReportAndSort ()
 
     const GS::String rule = ReportString (3);
     OGSString header (ReportString (2));
-    header.Pad (30, ' ');
+    PadChars (header, 30, ' ');
     header += rule;
-    header.Pad (50, ' ');
+    PadChars (header, 50, ' ');
     header += rule;
     WriteLine (header);
 
