@@ -231,8 +231,9 @@ TEST_F (ReportTest, ColumnsLineUpByCharactersWhateverTheBytes)
             ++checked;
         }
         EXPECT_EQ (checked, 13u) << "12 kinds and the part";
-        if (std::string (locale) != "en_US.UTF-8")
+        if (std::string (locale) != "en_US.UTF-8") {
             EXPECT_GT (host.report[1].size (), Chars (host.report[1])) << "the grouping takes several bytes here";
+        }
     }
     setenv ("LC_ALL", saved.c_str (), 1);
 }
