@@ -61,8 +61,12 @@ public:
     UInt32 flags;
     FFFTT avail;
     GuidStr guid;
-    // The story indexes of the placements counted, ascending, each once (for exports).
-    std::vector<Int16> stories;
+    // The stories of the placements counted (for exports): story index i in -16..47 as bit
+    // i + 16 of storyBits (one OR per placement), any other in otherStories, ascending, each once.
+    UInt64 storyBits = 0;
+    std::vector<Int16> otherStories;
+    // Both as one ascending list of story indexes.
+    std::vector<Int16> Stories () const;
 };
 
 // Totals of one story, kept by the census walk as it goes (no second walk).
@@ -133,7 +137,8 @@ public:
     // Per-story totals, ascending by story index; only stories with counted elements.
     std::vector<StoryTotals> storyTotals;
     CensusScope scope;
-    size_t lastStoryHit = 0;   // AddToStory's last story, by position in storyTotals
+    // AddToStory's slot (position + 1 in storyTotals) of story indexes -128..127; 0: none yet.
+    UInt8 storySlot[256] = {};
     // A refused placement change has been shown to the user in this census (shown once per census).
     bool changeRefusedShown = false;
 };

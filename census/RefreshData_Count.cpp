@@ -195,6 +195,7 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
     sortedGsms.Clear ();
     storyTotals.clear ();
+    std::fill (std::begin (storySlot), std::end (storySlot), 0);
     gsmT.Clear ();
     visitedGsms.Clear ();
     for (API_ElemTypeID type : LibPartCensusTypes) {
@@ -296,26 +297,40 @@ void RefreshData::AddToStory (Int16 story, API_ElemTypeID censusType, Int64 poly
 {
     if (censusType < 0 || censusType >= CensusTypeCount)
         return;   // not counted anywhere (CountPolygons)
-    // Elements come by kind, then index, so stories alternate: find by binary search among the
-    // few stories met so far, after a check of the last one hit.
-    size_t& lastHit = lastStoryHit;
-    StoryTotals* totals = nullptr;
-    if (lastHit < storyTotals.size () && storyTotals[lastHit].story == story) {
-        totals = &storyTotals[lastHit];
-    } else {
+    // Elements come by kind, then index, so stories alternate: a table by story index finds the
+    // usual story at once; a story outside it, or past 255 stories, is searched for.
+    const bool inTable = story >= -128 && story <= 127;
+    const UInt8 slot = inTable ? storySlot[story + 128] : 0;
+    StoryTotals* totals = slot != 0 ? &storyTotals[slot - 1] : nullptr;
+    if (totals == nullptr) {
         auto it = std::lower_bound (storyTotals.begin (), storyTotals.end (), story,
                                     [] (const StoryTotals& t, Int16 s) { return t.story < s; });
         if (it == storyTotals.end () || it->story != story) {
             it = storyTotals.insert (it, StoryTotals ());
             it->story = story;
+            // Positions after it moved on by one: the table is made again (rare: once per story).
+            std::fill (std::begin (storySlot), std::end (storySlot), 0);
+            for (size_t i = 0; i < storyTotals.size () && i < 255; ++i)
+                if (storyTotals[i].story >= -128 && storyTotals[i].story <= 127)
+                    storySlot[storyTotals[i].story + 128] = static_cast<UInt8> (i + 1);
         }
-        lastHit = static_cast<size_t> (it - storyTotals.begin ());
         totals = &*it;
     }
     totals->elems += 1;
     totals->polygons += polygons;
     totals->elemsPerType[censusType] += 1;
     totals->polysPerType[censusType] += polygons;
+}
+
+std::vector<Int16> LibRow::Stories () const
+{
+    std::vector<Int16> all;
+    for (Int16 bit = 0; bit < 64; ++bit)
+        if ((storyBits >> bit) & 1)
+            all.push_back (static_cast<Int16> (bit - 16));
+    all.insert (all.end (), otherStories.begin (), otherStories.end ());
+    std::sort (all.begin (), all.end ());
+    return all;
 }
 
 Int64 RefreshData::CountPolygons (API_Element& element)
@@ -393,13 +408,14 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     if (row != nullptr) {
         row->count += 1;
         row->polygons += sum;
-        // Placements of a part mostly share a story: the last one is checked first.
         const Int16 story = element.header.floorInd;
-        std::vector<Int16>& stories = row->stories;
-        if (stories.empty () || stories.back () != story) {
-            auto it = std::lower_bound (stories.begin (), stories.end (), story);
-            if (it == stories.end () || *it != story)
-                stories.insert (it, story);
+        if (story >= -16 && story < 48) {
+            row->storyBits |= UInt64 (1) << (story + 16);
+        } else {
+            std::vector<Int16>& others = row->otherStories;
+            auto it = std::lower_bound (others.begin (), others.end (), story);
+            if (it == others.end () || *it != story)
+                others.insert (it, story);
         }
     }
     return sum;

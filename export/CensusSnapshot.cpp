@@ -135,7 +135,7 @@ CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now)
         const Int16 inForce = LevelInForce (row, census.defaultDetLev);
         for (Int16 k = static_cast<Int16> (inForce < 0 ? 1 : inForce + 1); k < 3; ++k)
             part.lowerOffered = part.lowerOffered || row.avail[k];
-        for (Int16 story : row.stories)
+        for (Int16 story : row.Stories ())
             part.stories.push_back (s.StoryNumber (story));
         s.parts.push_back (std::move (part));
     }

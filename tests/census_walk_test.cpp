@@ -320,8 +320,8 @@ TEST_F (CensusWalkTest, StoryTotalsComeFromTheWalkAndKeepToTheStoryScope)
         EXPECT_EQ (one.elemsPerType[type] + two.elemsPerType[type], census.elemsPerType[type]) << "type " << type;
 
     ASSERT_NE (Row (5, Chair), nullptr);
-    EXPECT_EQ (Row (5, Chair)->stories, (std::vector<Int16>{1, 2})) << "ascending, each once";
-    EXPECT_EQ (Row (5, Lamp)->stories, (std::vector<Int16>{2}));
+    EXPECT_EQ (Row (5, Chair)->Stories (), (std::vector<Int16>{1, 2})) << "ascending, each once";
+    EXPECT_EQ (Row (5, Lamp)->Stories (), (std::vector<Int16>{2}));
     EXPECT_FALSE (census.scope.allStories);
     EXPECT_EQ (census.scope.fromStory, 1);
     EXPECT_EQ (census.scope.toStory, 2);
