@@ -61,6 +61,32 @@ public:
     UInt32 flags;
     FFFTT avail;
     GuidStr guid;
+    // The stories of the placements counted (for exports): story index i in -16..47 as bit
+    // i + 16 of storyBits (one OR per placement), any other in otherStories, ascending, each once.
+    UInt64 storyBits = 0;
+    std::vector<Int16> otherStories;
+    // Both as one ascending list of story indexes.
+    std::vector<Int16> Stories () const;
+};
+
+// Totals of one story, kept by the census walk as it goes (no second walk).
+struct StoryTotals {
+    Int16 story = 0;   // the story index
+    Int32 elems = 0;
+    Int64 polygons = 0;
+    Int32 elemsPerType[CensusTypeCount] = {};
+    Int64 polysPerType[CensusTypeCount] = {};
+};
+
+// What a census counted: the scope settings it ran with and what the host's selection gave.
+struct CensusScope {
+    bool useSelection = false;      // the user asked for the selection or marquee
+    bool selectionFound = false;    // ... and the host had one: only it was counted
+    bool allStories = true;
+    bool currentStoryOnly = false;  // a marquee on one story: only the current story
+    Int16 currentStory = 0;         // story index
+    Int32 fromStory = 0, toStory = 0;   // story numbers as the user sees them (when !allStories)
+    bool skipNullFloor = false;     // story numbers skip zero
 };
 
 class RefreshData {
@@ -79,6 +105,8 @@ public:
     void InitGsmT ();
     // Counts one element into the census; answers its polygons.
     Int64 CountPolygons (API_Element& element);
+    // Adds one counted element to its story's totals (census types 0 to 33 only).
+    void AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons);
 
     // Detail-level work on the first placement of a part, and on every placement.
     void SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType);
@@ -106,6 +134,11 @@ public:
     Int32 elemsPerType[CensusTypeCount] = {};
     Int64 polysPerType[CensusTypeCount] = {};
     GS::HashTable<API_ElemTypeID, std::vector<LibRow>> sortedGsms;
+    // Per-story totals, ascending by story index; only stories with counted elements.
+    std::vector<StoryTotals> storyTotals;
+    CensusScope scope;
+    // AddToStory's slot (position + 1 in storyTotals) of story indexes -128..127; 0: none yet.
+    UInt8 storySlot[256] = {};
     // The live settings have taken this census's levels (once: later choices are the user's).
     bool levelsTaken = false;
     // A refused placement change has been shown to the user in this census (shown once per census).

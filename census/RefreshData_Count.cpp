@@ -8,6 +8,7 @@
 #include "census/OGSString.h"
 #include "census/ProgressBar.h"
 #include "census/RegionalSettings.h"
+#include "census/TextWidth.h"
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
 #include "host/ResourceModuleLock.h"
@@ -49,26 +50,27 @@ namespace {
 
 constexpr Int16 ReportStrResID = 152;
 
-// Appends spaces until the line ends `width` characters before column `column`; nothing when the
-// line already reaches that far.
-void PadBefore (OGSString& line, UInt32 column, UInt32 width)
+// Appends spaces until the line ends `text`'s width before column `column`; nothing when the
+// line already reaches that far. Widths count characters (TextWidth.h).
+void PadBefore (OGSString& line, UInt32 column, const GS::String& text)
 {
+    const UInt32 width = CharCount (text);
     if (width < column)
-        line.Pad (column - width, ' ');
+        PadChars (line, column - width, ' ');
 }
 
 void BuildCountLine (OGSString& line, const GS::String& lead, Int32 count, Int64 polygons)
 {
     line = lead;
-    line.Pad (30, ' ');
+    PadChars (line, 30, ' ');
     line += " (";
     const GS::String countText = RegionalSettings ().CutInGr (count);
-    PadBefore (line, 40, countText.GetLength ());
+    PadBefore (line, 40, countText);
     line += countText;
     line += ")";
     line += " : ";
     const GS::String polygonText = RegionalSettings ().CutInGr (polygons);
-    PadBefore (line, 60, polygonText.GetLength ());
+    PadBefore (line, 60, polygonText);
     line += polygonText;
 }
 
@@ -109,9 +111,9 @@ void RefreshData::WriteReportAndSort ()
 
     const GS::String rule = ReportString (3);
     OGSString header (ReportString (2));
-    header.Pad (30, ' ');
+    PadChars (header, 30, ' ');
     header += rule;
-    header.Pad (50, ' ');
+    PadChars (header, 50, ' ');
     header += rule;
     WriteLine (header);
 
@@ -192,6 +194,8 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (elemsPerType), std::end (elemsPerType), 0);
     std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
     sortedGsms.Clear ();
+    storyTotals.clear ();
+    std::fill (std::begin (storySlot), std::end (storySlot), 0);
     gsmT.Clear ();
     visitedGsms.Clear ();
     for (API_ElemTypeID type : LibPartCensusTypes) {
@@ -247,6 +251,14 @@ void RefreshData::PopulateTree ()
                                settings.useMarquee && !marquee.MultiSt (), false);
     census.defaultDetLev = settings.defaultDetLev;
     census.totalPolygons = 0;
+    census.scope.useSelection = settings.useMarquee;
+    census.scope.selectionFound = settings.useMarquee && marquee.selectionInfo.typeID > 0;
+    census.scope.allStories = settings.allStories;
+    census.scope.currentStoryOnly = settings.useMarquee && !marquee.MultiSt ();
+    census.scope.currentStory = floors.storyInfo.actStory;
+    census.scope.fromStory = settings.fromStory;
+    census.scope.toStory = settings.toStory;
+    census.scope.skipNullFloor = floors.storyInfo.skipNullFloor != 0;
 
     own_res_str[0] = '\0';
     {
@@ -269,7 +281,11 @@ void RefreshData::PopulateTree ()
                 continue;
             if (!floors.IsInEnabledFloor (elem.header.floorInd))
                 continue;
-            census.totalPolygons += census.CountPolygons (elem);
+            const Int16 story = elem.header.floorInd;
+            const API_ElemTypeID censusType = CensusTypeOf (elem.header);
+            const Int64 polygons = census.CountPolygons (elem);
+            census.totalPolygons += polygons;
+            census.AddToStory (story, censusType, polygons);
         }
     }
     census.WriteReportAndSort ();
@@ -282,6 +298,46 @@ bool RefreshData::unreadablePartHidden = false;
 void RefreshData::ResetSessionFlags ()
 {
     unreadablePartHidden = false;
+}
+
+void RefreshData::AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons)
+{
+    if (censusType < 0 || censusType >= CensusTypeCount)
+        return;   // not counted anywhere (CountPolygons)
+    // Elements come by kind, then index, so stories alternate: a table by story index finds the
+    // usual story at once; a story outside it, or past 255 stories, is searched for.
+    const bool inTable = story >= -128 && story <= 127;
+    const UInt8 slot = inTable ? storySlot[story + 128] : 0;
+    StoryTotals* totals = slot != 0 ? &storyTotals[slot - 1] : nullptr;
+    if (totals == nullptr) {
+        auto it = std::lower_bound (storyTotals.begin (), storyTotals.end (), story,
+                                    [] (const StoryTotals& t, Int16 s) { return t.story < s; });
+        if (it == storyTotals.end () || it->story != story) {
+            it = storyTotals.insert (it, StoryTotals ());
+            it->story = story;
+            // Positions after it moved on by one: the table is made again (rare: once per story).
+            std::fill (std::begin (storySlot), std::end (storySlot), 0);
+            for (size_t i = 0; i < storyTotals.size () && i < 255; ++i)
+                if (storyTotals[i].story >= -128 && storyTotals[i].story <= 127)
+                    storySlot[storyTotals[i].story + 128] = static_cast<UInt8> (i + 1);
+        }
+        totals = &*it;
+    }
+    totals->elems += 1;
+    totals->polygons += polygons;
+    totals->elemsPerType[censusType] += 1;
+    totals->polysPerType[censusType] += polygons;
+}
+
+std::vector<Int16> LibRow::Stories () const
+{
+    std::vector<Int16> all;
+    for (Int16 bit = 0; bit < 64; ++bit)
+        if ((storyBits >> bit) & 1)
+            all.push_back (static_cast<Int16> (bit - 16));
+    all.insert (all.end (), otherStories.begin (), otherStories.end ());
+    std::sort (all.begin (), all.end ());
+    return all;
 }
 
 Int64 RefreshData::CountPolygons (API_Element& element)
@@ -358,6 +414,15 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     if (row != nullptr) {
         row->count += 1;
         row->polygons += sum;
+        const Int16 story = element.header.floorInd;
+        if (story >= -16 && story < 48) {
+            row->storyBits |= UInt64 (1) << (story + 16);
+        } else {
+            std::vector<Int16>& others = row->otherStories;
+            auto it = std::lower_bound (others.begin (), others.end (), story);
+            if (it == others.end () || *it != story)
+                others.insert (it, story);
+        }
     }
     return sum;
 }

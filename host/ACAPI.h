@@ -63,3 +63,6 @@ GSErrCode ACAPI_ModulData_Get (API_ModulData* record);
 
 // report window
 GSErrCode ACAPI_WriteReport (const char* text, bool withDialog);
+
+// the save-file dialog (APIERR_CANCEL when the user cancels)
+GSErrCode ACAPI_SaveFileDialog (API_SaveFileDialog* dialog);

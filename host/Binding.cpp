@@ -174,3 +174,5 @@ GSErrCode ACAPI_ModulData_GetInfo (API_ModulData* record) { return Call (&API_Ho
 GSErrCode ACAPI_ModulData_Get (API_ModulData* record) { return Call (&API_HostTable::modulDataGet, record); }
 
 GSErrCode ACAPI_WriteReport (const char* text, bool withDialog) { return Call (&API_HostTable::writeReport, text, withDialog); }
+
+GSErrCode ACAPI_SaveFileDialog (API_SaveFileDialog* dialog) { return Call (&API_HostTable::saveFileDialog, dialog); }

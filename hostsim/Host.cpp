@@ -38,6 +38,7 @@ Host::Host ()
     InstallLibPartOps (*this, table);
     InstallModuleDataOps (*this, table);
     InstallStoryOps (*this, table);
+    InstallExportOps (*this, table);
     InstallSelectionOps (*this, table);
     InstallProgressOps (*this, table);
     InstallModelOps (*this, table);

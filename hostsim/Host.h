@@ -13,6 +13,7 @@
 #include "Project.h"
 #include "api/APIHostTable.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -80,6 +81,15 @@ struct Built3D {
     Int32 nextBody = 1;   // the number the next built model's first body gets
 };
 
+// One answer for the host's save-file dialog (ExportOps.cpp): a path, or a cancel; with or
+// without a number in the add-on's field.
+struct FileDialogAnswer {
+    std::string path;
+    bool cancel = false;
+    bool hasOption = false;
+    Int64 option = 0;
+};
+
 // Grouped operations are dispatched by (group, selector).
 enum class OpGroup { Interface, Environment, Database, Automate, Goodies };
 using SelectorProc = GSErrCode (*) (Host& host, AddonClient& client, void* par1, void* par2);
@@ -100,6 +110,13 @@ public:
     std::map<std::pair<Int16, Int32>, Int32> menuItemFlags;
     ProgressWindow progress;
     Built3D built3D;
+
+    // The save-file dialog takes these answers in order; with none left the user cancels it.
+    // `dialogOption` fills the add-on's field when an answer brings no number (--budget).
+    std::deque<FileDialogAnswer> fileDialogAnswers;
+    bool hasDialogOption = false;
+    Int64 dialogOption = 0;
+    std::vector<std::string> fileDialogsShown;   // their titles, in order
 
     // Undoable operations: ACAPI_OpenUndoableSession / ACAPI_CloseUndoableSession nest. The
     // outermost open pushes a step (named by it) and every change recorded with RecordUndo until its
@@ -153,6 +170,7 @@ void InstallStoryOps (Host& host, API_HostTable& table);
 void InstallSelectionOps (Host& host, API_HostTable& table);
 void InstallProgressOps (Host& host, API_HostTable& table);
 void InstallModelOps (Host& host, API_HostTable& table);
+void InstallExportOps (Host& host, API_HostTable& table);
 
 // The four-character text of a selector ("GDAT"), the failure switch's name for it.
 std::string SelectorName (UInt32 code);

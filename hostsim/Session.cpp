@@ -244,11 +244,14 @@ Outcome Session::Undo ()
 
 // ---- menu and palette messages ----------------------------------------------------------
 
-Outcome Session::MenuCommand ()
+Outcome Session::MenuCommand (Int32 n)
 {
     if (client.menus.empty ())
         return Outcome::Fail (client.modulePath + ": the add-on registered no menu command");
-    const Int16 menu = client.menus.front ().menuStrResID;
+    if (n < 1 || static_cast<size_t> (n) > client.menus.size ())
+        return Outcome::Fail (client.modulePath + ": the add-on registered " + std::to_string (client.menus.size ()) +
+                              " menu command(s), not " + std::to_string (n));
+    const Int16 menu = client.menus[static_cast<size_t> (n - 1)].menuStrResID;
     const auto handler = client.menuHandlers.find (menu);
     if (handler == client.menuHandlers.end () || handler->second == nullptr)
         return Outcome::Fail (client.modulePath + ": the add-on installed no handler for its menu " +
@@ -257,6 +260,27 @@ Outcome Session::MenuCommand ()
     params.menuItemRef.menuResID = menu;
     params.menuItemRef.itemIndex = 1;
     return AddonResult ("the menu handler", handler->second (&params));
+}
+
+Outcome Session::ExportCommand (const std::string& path)
+{
+    if (client.menus.size () < 2)
+        return Outcome::Fail (client.modulePath + ": the add-on registered no export command (a second menu command)");
+    const size_t reportBefore = host.report.size ();
+    const size_t answersBefore = host.fileDialogAnswers.size ();
+    FileDialogAnswer answer;
+    answer.path = path;
+    host.fileDialogAnswers.push_back (answer);
+    Outcome outcome = MenuCommand (2);
+    if (host.fileDialogAnswers.size () > answersBefore) {
+        host.fileDialogAnswers.pop_back ();   // the command never asked: the answer is not left for later
+        if (outcome.IsOk ())
+            outcome = Outcome::Fail (path + ": the export command did not ask for a file");
+    }
+    if (!outcome.IsOk ())
+        for (size_t i = reportBefore; i < host.report.size (); ++i)
+            outcome.message += "\n  " + host.report[i];
+    return outcome;
 }
 
 Outcome Session::PaletteMessage (Int32 message)
@@ -336,9 +360,11 @@ Outcome Session::Print (PrintTarget what)
             out << "host-call " << name << " " << calls << "\n";
         break;
     case PrintTarget::Menu:
-        // Item 1 of every registered menu, and every other item whose flags were set.
+        // Item 1 of the first registered menu, and every item of any menu whose flags were set.
         for (const AddonClient::Menu& menu : client.menus) {
-            std::set<Int32> items{1};
+            std::set<Int32> items;
+            if (&menu == &client.menus.front ())
+                items.insert (1);
             for (const auto& [ref, flags] : host.menuItemFlags)
                 if (ref.first == menu.menuStrResID)
                     items.insert (ref.second);

@@ -69,8 +69,14 @@ public:
 
     // Calls the add-on's installed handler when its mask holds the event's bit.
     void DeliverEvent (Int32 event);
-    // The add-on's first registered menu command, item 1.
-    Outcome MenuCommand ();
+    // The add-on's `n`-th registered menu command (from 1), item 1.
+    Outcome MenuCommand (Int32 n = 1);
+    // Queues an answer for the host's save-file dialog.
+    void QueueFileAnswer (const FileDialogAnswer& answer) { host.fileDialogAnswers.push_back (answer); }
+    // Runs the add-on's export command (its second menu command) with `path` as the save-file
+    // dialog's answer. A failure names the add-on's report lines written meanwhile. The add-on has
+    // no second command: Failed, saying so.
+    Outcome ExportCommand (const std::string& path);
     // Calls every registered modeless window's callback with `message`.
     Outcome PaletteMessage (Int32 message);
     // Merges the other project's module data block into the open project's through the add-on's

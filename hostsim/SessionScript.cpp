@@ -329,7 +329,11 @@ struct ActionEntry {
 };
 
 const ActionEntry actions[] = {
-    {"menu", ScriptAction::Menu, [] (Words&, ScriptStep&) {}},
+    {"menu", ScriptAction::Menu,
+     [] (Words& w, ScriptStep& s) {
+         const bool numbered = !w.AtEnd () && !w.Peek ().empty () && w.Peek ()[0] >= '0' && w.Peek ()[0] <= '9';
+         s.number = numbered ? w.TakeNumber ("a menu command number", 1, 100) : 1;
+     }},
     {"click", ScriptAction::Click,
      [] (Words& w, ScriptStep& s) {
          s.panel = TakePanel (w);
@@ -395,6 +399,19 @@ const ActionEntry actions[] = {
      [] (Words& w, ScriptStep& s) { s.number = w.TakeNumber ("a project event number", 1, MaxInt32); }},
     {"merge", ScriptAction::Merge, [] (Words& w, ScriptStep& s) { s.path = w.TakeWord ("a project file"); }},
     {"undo", ScriptAction::Undo, [] (Words&, ScriptStep&) {}},
+    {"answer-file", ScriptAction::AnswerFile,
+     [] (Words& w, ScriptStep& s) {
+         s.path = w.TakeWord ("a file to save to, or cancel");
+         if (s.path == "cancel")
+             s.path.clear ();
+         else if (!w.AtEnd ()) {
+             if (w.Peek () != "option")
+                 w.Expected ("the word option and a number, or the end of the line");
+             w.TakeWord ("option");
+             s.hasOption = true;
+             s.option = w.TakeNumber ("a whole number for the dialog's field", 0, MaxInt32);
+         }
+     }},
     {"cancel-at-poll", ScriptAction::CancelAtPoll,
      [] (Words& w, ScriptStep& s) { s.number = w.TakeNumber ("a poll number", 1, MaxInt32); }},
     {"print", ScriptAction::Print, [] (Words& w, ScriptStep& s) { s.print = TakePrintTarget (w); }},
@@ -473,7 +490,16 @@ Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep
 {
     switch (step.action) {
     case ScriptAction::Menu:
-        return session.MenuCommand ();
+        return session.MenuCommand (step.number);
+    case ScriptAction::AnswerFile: {
+        FileDialogAnswer answer;
+        answer.cancel = step.path.empty ();
+        answer.path = Resolve (script, step.path);
+        answer.hasOption = step.hasOption;
+        answer.option = step.option;
+        session.QueueFileAnswer (answer);
+        return Outcome::Ok ();
+    }
     case ScriptAction::Click:
         return session.Click (step.panel, step.item);
     case ScriptAction::Radio:

@@ -35,6 +35,7 @@ enum class ScriptAction {
     Event,
     Merge,
     Undo,
+    AnswerFile,   // `answer-file PATH [option N]`, `answer-file cancel`: the next save-file dialog
     CancelAtPoll,
     Fail,        // the host's failure switch: `fail OPERATION CODE [FIRST [COUNT]]`
     FailClear,   // `fail-clear`: every operation answers normally again
@@ -62,6 +63,8 @@ struct ScriptStep {
     Int32 first = 1, count = 0;          // fail: the calls that fail (count 0: every one from first)
     DG::Answer answer = DG::Answer::Done ();
     Int32 creation = 0;   // fail-creation: the kind of object (DG::Creation)
+    bool hasOption = false;   // answer-file: a number for the dialog's field
+    Int64 option = 0;
 };
 
 struct SessionScript {

@@ -8,6 +8,7 @@
 // file's import stopped by Ctrl-C.
 #include "LocaleCheck.h"
 #include "ModuleLoader.h"
+#include "PartsSummary.h"
 #include "ProjectFile.h"
 #include "Session.h"
 #include "SessionScript.h"
@@ -89,6 +90,37 @@ int Fail (int code, const std::string& message)
     return code;
 }
 
+// The heaviest parts, read from a JSON export: the one asked for, or one made for this in the
+// temporary folder and removed again. A failure is noted on the error stream; it fails nothing.
+void PrintSummary (HostSim::Session& session, const std::string& exportPath)
+{
+    std::string jsonPath = exportPath;
+    const bool own = jsonPath.size () < 5 || jsonPath.compare (jsonPath.size () - 5, 5, ".json") != 0;
+    if (own) {
+        const char* folder = std::getenv ("TMPDIR");
+        std::string pattern = std::string (folder != nullptr && *folder != '\0' ? folder : "/tmp") +
+                              "/tessera-summary-XXXXXX.json";
+        const int fd = mkstemps (pattern.data (), 5);
+        if (fd < 0) {
+            std::cerr << "tessera-host: no summary: cannot make a temporary file in " << pattern << "\n";
+            return;
+        }
+        close (fd);
+        jsonPath = pattern;
+        const HostSim::Outcome made = session.ExportCommand (jsonPath);
+        if (!made.IsOk ()) {
+            unlink (jsonPath.c_str ());
+            std::cerr << "tessera-host: no summary: " << made.message << "\n";
+            return;
+        }
+    }
+    std::string error;
+    if (!HostSim::PrintPartsSummary (jsonPath, std::cout, &error))
+        std::cerr << "tessera-host: no summary: " << error << "\n";
+    if (own)
+        unlink (jsonPath.c_str ());
+}
+
 }   // namespace
 
 int main (int argc, char** argv)
@@ -97,8 +129,9 @@ int main (int argc, char** argv)
                   "Exit status: 0 done, 1 a session step failed, 2 bad usage or bad input.",
                   "tessera-host");
     std::string projectPath, scriptPath, addonPath, locale;
-    std::string saveAs;
-    bool save = false, hostCalls = false;
+    std::string saveAs, exportPath;
+    bool save = false, hostCalls = false, quiet = false;
+    Int64 budget = 0;
     app.add_option ("PROJECT", projectPath,
                     "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
         ->required ();
@@ -112,6 +145,11 @@ int main (int argc, char** argv)
                   "At the very end, print the host operations the add-on called, one `host-call NAME N` line each");
     app.add_option ("--locale", locale, "The locale for the add-on's number formatting (sets LC_ALL), e.g. de_DE");
     app.set_version_flag ("--version", "tessera-host " TESSERA_VERSION);
+    app.add_option ("--export", exportPath,
+                    "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
+    app.add_option ("--budget", budget, "A polygon budget for the export (the save-file dialog's number field)")
+        ->check (CLI::PositiveNumber);
+    app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
     try {
         app.parse (argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -195,6 +233,16 @@ int main (int argc, char** argv)
                     host.project.path = saveAs;
                 if (outcome.IsOk () && (save || !saveAs.empty ()))
                     outcome = session.Save ();
+                if (budget > 0) {
+                    host.hasDialogOption = true;
+                    host.dialogOption = budget;
+                }
+                if (outcome.IsOk () && !exportPath.empty ())
+                    outcome = session.ExportCommand (exportPath);
+                // The short answer follows the printed report: after the first click's session or
+                // an export, unless asked for quiet.
+                if (outcome.IsOk () && !quiet && (scriptPath.empty () || !exportPath.empty ()))
+                    PrintSummary (session, exportPath);
             }
             const HostSim::Outcome finished = session.Finish ();
             if (hostCalls)

@@ -4,6 +4,7 @@
 
 #include "census/RefreshData.h"
 #include "dg/HelpLocations.h"
+#include "export/ExportCommand.h"
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
 #include "host/EntryPoints.h"
@@ -54,6 +55,8 @@ GSErrCode Initialize ()
     IO::Location helpFolder;
     ACAPI_Environment (APIEnv_GetSpecFolderID, &folderKind, &helpFolder);
     DG::RegisterAdditionalHelpLocation (HelpDeveloperId, HelpLocalId, helpFolder);
+    // Last, so that everything above stays as it was: the export is a menu of its own.
+    RegisterExportCommand ();
     return NoError;
 }
 

@@ -282,3 +282,61 @@ TEST_F (CensusWalkTest, AnUnfetchablePartIsReportedOncePerCensusTypeAndGetsNoRow
 }
 
 }   // namespace
+
+namespace {
+
+TEST_F (CensusWalkTest, StoryTotalsComeFromTheWalkAndKeepToTheStoryScope)
+{
+    Add (1, {12, 8}, 1);         // wall on story 1: 20
+    Add (1, {5}, 2);             // wall on story 2: 5
+    Add (8, {7}, 3);             // slab on story 3: out of scope
+    Add (1, {}, 2).has3D = false;   // counted with 0 polygons on story 2
+    Place (5, Chair).story = 2;  // 100
+    Place (5, Chair).story = 1;  // 100
+    Place (5, Lamp).story = 2;   // 10
+    Place (6, Chair, true).story = 0;   // a stair: out of scope
+    Data::Instance ().allStories = false;
+    Data::Instance ().fromStory = 1;
+    Data::Instance ().toStory = 2;
+
+    RefreshData::PopulateTree ();
+    RefreshData& census = Census ();
+    ASSERT_EQ (census.storyTotals.size (), 2u) << "only stories with counted elements";
+    const StoryTotals& one = census.storyTotals[0];
+    const StoryTotals& two = census.storyTotals[1];
+    EXPECT_EQ (one.story, 1);
+    EXPECT_EQ (two.story, 2);
+    EXPECT_EQ (one.elems, 2);
+    EXPECT_EQ (one.polygons, 120);
+    EXPECT_EQ (two.elems, 4);
+    EXPECT_EQ (two.polygons, 115);
+    EXPECT_EQ (one.polysPerType[1], 20);
+    EXPECT_EQ (one.polysPerType[5], 100);
+    EXPECT_EQ (two.elemsPerType[1], 2);
+    EXPECT_EQ (two.polysPerType[1], 5);
+    EXPECT_EQ (two.polysPerType[5], 110);
+    EXPECT_EQ (one.polygons + two.polygons, census.totalPolygons);
+    for (API_ElemTypeID type = 0; type < CensusTypeCount; ++type)
+        EXPECT_EQ (one.elemsPerType[type] + two.elemsPerType[type], census.elemsPerType[type]) << "type " << type;
+
+    ASSERT_NE (Row (5, Chair), nullptr);
+    EXPECT_EQ (Row (5, Chair)->Stories (), (std::vector<Int16>{1, 2})) << "ascending, each once";
+    EXPECT_EQ (Row (5, Lamp)->Stories (), (std::vector<Int16>{2}));
+    EXPECT_FALSE (census.scope.allStories);
+    EXPECT_EQ (census.scope.fromStory, 1);
+    EXPECT_EQ (census.scope.toStory, 2);
+}
+
+TEST_F (CensusWalkTest, ANewCensusStartsItsStoryTotalsAfresh)
+{
+    Add (1, {4}, 1);
+    RefreshData::PopulateTree ();
+    host.project.elements.clear ();
+    Add (1, {6}, 3);
+    RefreshData::PopulateTree ();
+    ASSERT_EQ (Census ().storyTotals.size (), 1u);
+    EXPECT_EQ (Census ().storyTotals[0].story, 3);
+    EXPECT_EQ (Census ().storyTotals[0].polygons, 6);
+}
+
+}   // namespace

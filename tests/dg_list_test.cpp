@@ -433,6 +433,28 @@ TEST_F (ListTest, RendererShowsColumnsIconsGrayAndSelectedRows)
                       "[OK]\n");
 }
 
+TEST_F (ListTest, RendererShowsANumberWiderThanItsColumnWholeAndMovesTheNextColumns)
+{
+    // A million-element census: counts and polygon sums wider than their columns.
+    DG::ModalDialog dialog (910);
+    DG::MultiSelListBox list (dialog.GetReference (), MultiItem);
+    list.SetTabFieldCount (3);
+    list.SetTabFieldProperties (1, 0, 42, DG::ListBox::DefaultJust, DG::ListBox::EndTruncate);   // 0, 6 wide
+    list.SetTabFieldProperties (2, 42, 84, DG::ListBox::Right, DG::ListBox::NoTruncate);         // 6, 6 wide
+    list.SetTabFieldProperties (3, 84, 126, DG::ListBox::Right, DG::ListBox::NoTruncate);        // 12, 6 wide
+    for (int i = 0; i < 3; ++i)
+        list.AppendItem ();
+    const char* cells[3][3] = {{"Object", "293,761", "16,741,792"}, {"Wall", "12", "9"}, {"Mesh", "1", "919,327,352"}};
+    for (Int16 row = 1; row <= 3; ++row)
+        for (Int16 tab = 1; tab <= 3; ++tab)
+            list.SetTabItemText (row, tab, cells[row - 1][tab - 1]);
+
+    // Each grown column keeps a blank before its widest number and stays right-aligned.
+    EXPECT_EQ (DG::RenderList (list), " 1  Object 293,761  16,741,792\n"
+                                      " 2  Wall        12           9\n"
+                                      " 3  Mesh         1 919,327,352");
+}
+
 TEST_F (ListTest, ItemMovesInABatchChangeRectanglesAtOnceAndCountOneBatch)
 {
     DG::ModalDialog dialog (910);

@@ -192,3 +192,50 @@ TEST_F (ReportTest, ARepeatedReportReplacesTheRankedLists)
 }
 
 }   // namespace
+
+namespace {
+
+// Characters, not bytes, of a UTF-8 text.
+size_t Chars (const std::string& text)
+{
+    size_t n = 0;
+    for (const char c : text)
+        n += (static_cast<unsigned char> (c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+TEST_F (ReportTest, ColumnsLineUpByCharactersWhateverTheBytes)
+{
+    // fr_FR and de_CH group with several-byte separators; a name may hold accented letters.
+    const char* previous = std::getenv ("LC_ALL");
+    const std::string saved = previous != nullptr ? previous : "";
+    for (const char* locale : {"fr_FR.UTF-8", "de_CH.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE (locale);
+        setenv ("LC_ALL", locale, 1);
+        host.report.clear ();
+        RefreshData census;
+        SeedLibPartTypes (census);
+        Count (census, 6, 123456, 98765432101LL);
+        AddPart (census, 6, 1, "Chaise longue \xC3\xA9t\xC3\xA9", 123456, 98765432101LL, "{CHAISE}");
+        census.WriteReportAndSort ();
+
+        size_t checked = 0;
+        for (const std::string& line : host.report) {
+            const auto open = line.find (" (");
+            const auto close = line.find (") : ");
+            if (open == std::string::npos || close == std::string::npos)
+                continue;
+            EXPECT_EQ (Chars (line.substr (0, open)), 30u) << line;
+            EXPECT_EQ (Chars (line.substr (0, close)), 40u) << "the count ends in column 40: " << line;
+            EXPECT_EQ (Chars (line), 60u) << "the polygons end in column 60: " << line;
+            ++checked;
+        }
+        EXPECT_EQ (checked, 13u) << "12 kinds and the part";
+        if (std::string (locale) != "en_US.UTF-8") {
+            EXPECT_GT (host.report[1].size (), Chars (host.report[1])) << "the grouping takes several bytes here";
+        }
+    }
+    setenv ("LC_ALL", saved.c_str (), 1);
+}
+
+}   // namespace

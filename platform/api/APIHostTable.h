@@ -87,6 +87,10 @@ struct API_HostTable {
 
     // report window
     GSErrCode (*writeReport) (API_Client, const char* text, bool withDialog);
+
+    // Added later: entries below were appended, so tables of older hosts end before them.
+    // The save-file dialog: modal; answers APIERR_CANCEL when the user cancels it.
+    GSErrCode (*saveFileDialog) (API_Client, API_SaveFileDialog* dialog);
 };
 
 // The module's two exported functions (extern "C", looked up by these names).

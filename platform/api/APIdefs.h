@@ -28,6 +28,7 @@ constexpr GSErrCode APIERR_BADDATAVERSION = static_cast<GSErrCode> (0x81060196);
 constexpr GSErrCode APIERR_MISSINGFUNCTION = static_cast<GSErrCode> (0x81060387); // host table has no such entry
 constexpr GSErrCode APIERR_NOTFOUND = static_cast<GSErrCode> (0x81060400);      // library part not found
 constexpr GSErrCode APIERR_REFUSED = static_cast<GSErrCode> (0x81060401);       // the host refused a change
+constexpr GSErrCode APIERR_CANCEL = static_cast<GSErrCode> (0x81060402);        // the user cancelled a dialog
 
 constexpr UInt32 API_InterfaceVersion = 0x000A0001;
 constexpr Int32 API_AddonKindNormal = 1;   // CheckEnvironment's answer for a loadable add-on
@@ -41,6 +42,7 @@ constexpr UInt32 APIIo_SetProcessValueID = API_FourCC ("SPRV");
 constexpr UInt32 APIIo_IsProcessCanceledID = API_FourCC ("CANC");
 constexpr UInt32 APIIo_CloseProcessWindowID = API_FourCC ("CPWD");
 constexpr UInt32 APIEnv_GetSpecFolderID = API_FourCC ("GSPF");
+constexpr UInt32 APIEnv_ProjectInfoID = API_FourCC ("PRJN");
 constexpr UInt32 APIEnv_GetStorySettingsID = API_FourCC ("GSTO");
 constexpr UInt32 APIEnv_ChangeStorySettingsID = API_FourCC ("CSTO");
 constexpr UInt32 APIDb_GetCurrentWindowID = API_FourCC ("GWIN");
@@ -223,6 +225,29 @@ struct API_ModulData {
 
 using API_MDSetCmd = Int32;
 constexpr API_MDSetCmd APIMDSetMerge = 13;
+
+// ---- The open project, the save-file dialog ------------------------------------------------
+
+// 'PRJN' (par1): the open project's name as the user sees it (its file name without extension;
+// empty for a project never saved).
+struct API_ProjectInfo {
+    char name[256];
+};
+
+constexpr Int32 API_PathLength = 1024;
+
+// The host's save-file dialog. The add-on fills the title, the file extensions offered and,
+// optionally, the caption of one whole-number field of its own; the host answers the chosen path
+// (absolute or as the user typed it) and what was typed in the field.
+struct API_SaveFileDialog {
+    char title[256];            // in
+    char extensions[256];       // in: offered extensions separated by blanks, e.g. "csv json html"
+    char optionCaption[64];     // in: the field's caption; empty: no field
+    char path[API_PathLength];  // out: the chosen file
+    Int64 option;               // out: the field's number when optionGiven
+    UInt8 optionGiven;          // out: 1 when the user filled the field
+    UInt8 filler[7];
+};
 
 // ---- Entry points, menus, events -------------------------------------------------------
 

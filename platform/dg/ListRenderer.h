@@ -4,7 +4,8 @@
 //     columns by their tab fields' positions (7 pixels a character; a cell starts at its tab's
 //     begin and fits between begin and end, justified and truncated as the tab says: an end or
 //     middle truncation shows "…"), an icon as its glyph before the text, and "  (gray)" after a
-//     grayed row.
+//     grayed row. A tab that does not truncate is never cut: when a cell's text is wider, that
+//     column grows to show it whole and the columns to its right move over, in every row.
 //
 // Tab fields with no width (begin == end) are not shown; trailing spaces are dropped. A list
 // without rows reads "(no rows)". Used by the panel rendering (TextRenderer.h), the command line

@@ -150,7 +150,7 @@ session () {
 # The run without a script, as scripts/demo does it: the first click's report and palette, with
 # every column of the size list (the level column's header too) at the palette's own width.
 cp "$DATA/../../../examples/sample-building.json" "$WORK/sample-building.json"
-if expect_exit "sample building" 0 -- "$WORK/sample-building.json"; then
+if expect_exit "sample building" 0 -- "$WORK/sample-building.json" --quiet; then
     diff -u "$DATA/sample-building.expected" "$WORK/out" > "$WORK/diff" && pass "sample building" ||
         { fail "sample building: output differs"; cat "$WORK/diff"; }
 fi

@@ -1,0 +1,18 @@
+// The terminal's short answer after a session: the five heaviest library parts across kinds,
+// one line each, read from a census export in JSON (docs/export-format.md) that the add-on wrote.
+// The host knows nothing of the add-on's insides; it reads only that published file.
+//
+// Failure: a file that cannot be read or is not such an export answers false with `error`
+// naming the file and what was expected; nothing is printed then.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace HostSim {
+
+constexpr int SummaryParts = 5;
+
+bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::string* error);
+
+}   // namespace HostSim
