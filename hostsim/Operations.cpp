@@ -37,6 +37,7 @@ const char* const namedOperations[] = {
     "ACAPI_Register_Menu",
     "ACAPI_ResetResModule",
     "ACAPI_Resource_GetLocStr",
+    "ACAPI_SaveFileDialog",
     "ACAPI_Selection_Get",
     "ACAPI_UnregisterModelessWindow",
     "ACAPI_UseOwnResModule",
