@@ -4,6 +4,7 @@
 #include <unicode/numfmt.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -12,11 +13,27 @@ namespace HostSim {
 
 namespace {
 
-// A number with the user's digit grouping (the locale the program runs in).
+// The user's locale for numbers, as the environment names it (--locale sets LC_ALL); the root
+// locale for C, POSIX or none, as the add-on's report does.
+icu::Locale NumberLocale ()
+{
+    std::string id;
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* value = std::getenv (name);
+        if (value != nullptr && value[0] != '\0') {
+            id = value;
+            break;
+        }
+    }
+    id = id.substr (0, id.find_first_of (".@"));
+    return icu::Locale (id.empty () || id == "C" || id == "POSIX" ? "root" : id.c_str ());
+}
+
+// A number with the user's digit grouping.
 std::string Grouped (double value, int fractionDigits)
 {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format (icu::NumberFormat::createInstance (status));
+    std::unique_ptr<icu::NumberFormat> format (icu::NumberFormat::createInstance (NumberLocale (), status));
     if (U_FAILURE (status) || format == nullptr) {
         char text[64];
         std::snprintf (text, sizeof text, "%.*f", fractionDigits, value);
@@ -29,6 +46,33 @@ std::string Grouped (double value, int fractionDigits)
     std::string out;
     text.toUTF8String (out);
     return out;
+}
+
+// Characters (not bytes) of UTF-8 text.
+size_t Width (const std::string& text)
+{
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// `text` cut to `width` characters (the last one an ellipsis when cut) and padded to it: to the
+// right of it when `right`, else to the left.
+std::string Column (std::string text, size_t width, bool right = false)
+{
+    if (Width (text) > width) {
+        size_t keep = 0, chars = 0;
+        while (keep < text.size () && chars < width - 1) {
+            ++keep;
+            while (keep < text.size () && (static_cast<unsigned char> (text[keep]) & 0xC0) == 0x80)
+                ++keep;
+            ++chars;
+        }
+        text = text.substr (0, keep) + "\xE2\x80\xA6";
+    }
+    const std::string pad (width - Width (text), ' ');
+    return right ? pad + text : text + pad;
 }
 
 }   // namespace
@@ -51,21 +95,25 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
     const nlohmann::json& parts = doc["parts"];
     std::ostringstream lines;
     try {
+        // One row a part, within 80 columns: rank, name, kind, placements, polygons, share, and
+        // whether the part offers a lower detail level than the one it is at.
         lines << "-- Heaviest library parts --\n";
-        if (parts.empty ())
+        if (parts.empty ()) {
             lines << "(the census met no library part)\n";
+        } else {
+            lines << " # " << Column ("Library part", 24) << " " << Column ("Kind", 8) << Column ("Placed", 7, true)
+                  << Column ("Polygons", 12, true) << Column ("Share", 8, true) << "  Lower level\n";
+        }
         int rank = 0;
         for (const nlohmann::json& part : parts) {
             if (++rank > SummaryParts)
                 break;
-            const double share = part.at ("share").get<double> ();
-            lines << rank << ". " << part.at ("name").get<std::string> () << " (" << part.at ("kind").get<std::string> ()
-                  << "): " << Grouped (part.at ("placements").get<double> (), 0) << (part.at ("placements").get<double> () == 1 ? " placement, " : " placements, ")
-                  << Grouped (part.at ("polygons").get<double> (), 0) << " polygons, " << Grouped (share, 1)
-                  << "% of the total; "
-                  << (part.at ("lowerLevelOffered").get<bool> () ? "a lower detail level is offered"
-                                                                  : "no lower detail level offered")
-                  << "\n";
+            lines << Column (std::to_string (rank), 2, true) << " " << Column (part.at ("name").get<std::string> (), 24)
+                  << " " << Column (part.at ("kind").get<std::string> (), 8)
+                  << Column (Grouped (part.at ("placements").get<double> (), 0), 7, true)
+                  << Column (Grouped (part.at ("polygons").get<double> (), 0), 12, true)
+                  << Column (Grouped (part.at ("share").get<double> (), 1) + "%", 8, true) << "  "
+                  << (part.at ("lowerLevelOffered").get<bool> () ? "offered" : "none") << "\n";
         }
     } catch (const nlohmann::json::exception& e) {
         *error = jsonPath + ": $.parts: expected name, kind, placements, polygons, share and lowerLevelOffered (" +

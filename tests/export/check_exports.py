@@ -101,9 +101,10 @@ lines = result.stdout.splitlines()
 check("-- Heaviest library parts --" in lines, "the summary follows the report")
 if "-- Heaviest library parts --" in lines:
     summary = lines[lines.index("-- Heaviest library parts --") + 1:]
-    check(len(summary) == 5, f"five parts in the summary, found {len(summary)}")
-    check(summary and summary[0].startswith("1. " + doc["parts"][0]["name"] + " (" + doc["parts"][0]["kind"] + ")"),
-          "the summary starts with the heaviest part")
+    check(len(summary) == 6, f"a header and five parts in the summary, found {len(summary)} lines")
+    check(len(summary) > 1 and summary[1].split()[0] == "1" and doc["parts"][0]["name"] in summary[1] and
+          doc["parts"][0]["kind"] in summary[1], "the summary starts with the heaviest part")
+    check(all(len(line) <= 80 for line in summary), "the summary fits 80 columns")
 result = run(project, "--quiet")
 check("Heaviest library parts" not in result.stdout, "--quiet: no summary")
 
