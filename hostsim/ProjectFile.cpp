@@ -9,6 +9,7 @@
 #include "ProjectFileRead.h"
 #include "ProjectFileWrite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -63,6 +64,23 @@ bool ReadProjectText (const std::string& path, ProjectText* text, std::string* e
     return true;
 }
 
+namespace {
+
+// Where the text's first zero byte is (JSON text holds none), else `otherwise`.
+std::string ZeroByteOr (std::string_view text, const std::string& otherwise)
+{
+    const size_t zero = text.find ('\0');
+    if (zero == std::string_view::npos)
+        return otherwise;
+    const size_t lineStart = text.rfind ('\n', zero);
+    const size_t line = 1 + static_cast<size_t> (std::count (text.begin (), text.begin () + zero, '\n'));
+    const size_t column = zero - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
+    return "at line " + std::to_string (line) + ", column " + std::to_string (column) +
+           ": a zero byte, which JSON text may not hold";
+}
+
+}   // namespace
+
 bool LoadProjectText (const std::string& path, ProjectText text, Project* project, std::string* error)
 {
     try {
@@ -72,8 +90,8 @@ bool LoadProjectText (const std::string& path, ProjectText text, Project* projec
         const simdjson::error_code parsed = dom.Parse (text.data () + bom, text.size () - bom, &root);
         if (parsed != simdjson::SUCCESS) {
             *error = ProjectJsonMessage (path, text.view ());
-            if (error->empty ())   // a text JSON allows that the parser does not take
-                *error = path + ": cannot load: " + simdjson::error_message (parsed);
+            if (error->empty ())   // the checks stop at a zero byte, which this parser refuses
+                *error = path + ": not JSON: " + ZeroByteOr (text.view (), simdjson::error_message (parsed));
             return false;
         }
         Project loaded = ProjectReader (path).ReadProject (root);

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace Import {
@@ -206,8 +208,17 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
             impl->converter->getPlacementConverter ()->convertIfcObjectPlacement (product->m_ObjectPlacement, shape,
                                                                                   applied, false);
         }
-        if (auto element = dynamic_pointer_cast<IfcElement> (product))
+        if (auto element = dynamic_pointer_cast<IfcElement> (product)) {
+            // The library reads an opening's placement before it checks that there is one.
+            for (const auto& weak : element->m_HasOpenings_inverse) {
+                const auto rel = weak.lock ();
+                const auto opening = rel ? rel->m_RelatedOpeningElement : nullptr;
+                if (opening && opening->m_Representation && !opening->m_ObjectPlacement)
+                    throw std::runtime_error ("its opening #" + std::to_string (opening->m_entity_id) +
+                                              " has no placement, so it cannot be cut");
+            }
             impl->converter->subtractOpenings (element, shape);
+        }
         for (const auto& representation : shape->m_vec_representations)
             for (const auto& item : representation->m_vec_item_data)
                 if (item)
