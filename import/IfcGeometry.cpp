@@ -209,13 +209,18 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
                                                                                   applied, false);
         }
         if (auto element = dynamic_pointer_cast<IfcElement> (product)) {
-            // The library reads an opening's placement before it checks that there is one.
+            // The library reads an opening's placement and representations without checking them.
             for (const auto& weak : element->m_HasOpenings_inverse) {
                 const auto rel = weak.lock ();
                 const auto opening = rel ? rel->m_RelatedOpeningElement : nullptr;
-                if (opening && opening->m_Representation && !opening->m_ObjectPlacement)
-                    throw std::runtime_error ("its opening #" + std::to_string (opening->m_entity_id) +
-                                              " has no placement, so it cannot be cut");
+                if (!opening || !opening->m_Representation)
+                    continue;
+                const std::string which = "its opening #" + std::to_string (opening->m_entity_id);
+                if (!opening->m_ObjectPlacement)
+                    throw std::runtime_error (which + " has no placement, so it cannot be cut");
+                for (const auto& representation : opening->m_Representation->m_Representations)
+                    if (!representation)
+                        throw std::runtime_error (which + " lists a representation that is not there");
             }
             impl->converter->subtractOpenings (element, shape);
         }
