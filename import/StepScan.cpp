@@ -11,6 +11,28 @@ namespace Import {
 
 namespace {
 
+// A name from the file as a message shows it: on one line, bytes that are no printable text as
+// \xNN, at most 40 characters.
+std::string Shown (const std::string& name)
+{
+    std::string shown;
+    for (unsigned char c : name) {
+        if (shown.size () >= 40) {
+            shown += "...";
+            break;
+        }
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char> (c);
+        } else {
+            static const char hex[] = "0123456789ABCDEF";
+            shown += "\\x";
+            shown += hex[c >> 4];
+            shown += hex[c & 15];
+        }
+    }
+    return shown;
+}
+
 constexpr int MaxDepth = 32;     // deepest nesting of lists and typed values the library is given
 constexpr int MaxChain = 2000;   // longest chain of references (#1 to #2 to ...) the library is given
 
@@ -260,7 +282,7 @@ public:
         if (index.schema.empty ())
             Fail ("the header names no schema (FILE_SCHEMA); expected IFC2X3 or IFC4");
         if (!IsReadSchema (index.schema))
-            throw Failure{"schema " + index.schema + " is not read; this importer reads IFC2X3 and IFC4"};
+            throw Failure{"schema " + Shown (index.schema) + " is not read; this importer reads IFC2X3 and IFC4"};
     }
 
     void Data (StepIndex& index)
