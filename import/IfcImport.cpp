@@ -161,6 +161,15 @@ struct PartKey {
     bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
 };
 
+// The library part a placement belongs to: its type object, else its mapped item's source, else
+// one part of its own (the element's id).
+PartKey PartKeyOf (const ProductInfo& r, int32_t elementId)
+{
+    return r.type != 0        ? PartKey{"type", r.type}
+           : r.mapSource != 0 ? PartKey{"map", r.mapSource}
+                              : PartKey{"own", elementId};
+}
+
 struct PartVariant {
     std::vector<int32_t> detailed, simple;
     bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
@@ -362,9 +371,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         if (kind < 4 || kind > 7)
             continue;
         const ProductInfo& r = *g.root;
-        PartKey key = r.type != 0        ? PartKey{"type", r.type}
-                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                                         : PartKey{"own", id};
+        const PartKey key = PartKeyOf (r, id);
         PartVariant v{g.detailed, g.simple};
         auto& seen = variantsInOrder[key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
@@ -379,9 +386,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         if (kind < 4 || kind > 7)
             continue;
         const ProductInfo& r = *g.root;
-        PartKey key = r.type != 0        ? PartKey{"type", r.type}
-                      : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                                         : PartKey{"own", id};
+        const PartKey key = PartKeyOf (r, id);
         PartVariant v{g.detailed, g.simple};
         auto& known = partIndex[key];
         if (known.count (v) != 0)
@@ -464,9 +469,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
                 e.story = p.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
-                PartKey key = r.type != 0        ? PartKey{"type", r.type}
-                              : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                                                 : PartKey{"own", id};
+                const PartKey key = PartKeyOf (r, id);
                 e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {
