@@ -170,8 +170,10 @@ IfcGeometry::IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verti
     impl->settings->setMinNumVerticesPerArc (std::min (verticesPerCircle, 6));
     impl->converter = std::make_shared<RepresentationConverter> (impl->settings, model->getUnitConverter ());
     impl->converter->setMessageCallBack (&impl->messages, CollectError);
-    const double lengthToMetre =
-        model->getUnitConverter () ? model->getUnitConverter ()->getLengthInMeterFactor () : 1.0;
+}
+
+void IfcGeometry::SetTolerance (double lengthToMetre)
+{
     carve::setEpsilon (1.5e-05 * lengthToMetre);   // as the library's own converter sets it
 }
 

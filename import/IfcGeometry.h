@@ -2,8 +2,8 @@
 // geometry kernel (IFC++ with Carve), one product at a time: convert, count, drop the meshes.
 // This is the one file that compiles the library's geometry headers (they are heavy).
 //
-// A converter belongs to one thread; several may convert products of one model at once (each keeps
-// its own caches). Convert never throws: a product the library cannot convert answers no bodies
+// A converter belongs to one thread; several may convert products at once (each keeps its own
+// caches), after SetTolerance, which sets the kernel's one tolerance for all of them. Convert never throws: a product the library cannot convert answers no bodies
 // and the library's reason.
 #pragma once
 
@@ -24,6 +24,9 @@ struct ProductPolygons {
 class IfcGeometry {
 public:
     // `verticesPerCircle`: the tessellation of curved surfaces (the library's normal is 14).
+    // The geometry kernel's tolerance for a file in these units; before any converter runs.
+    static void SetTolerance (double lengthToMetre);
+
     IfcGeometry (const std::shared_ptr<BuildingModel>& model, int verticesPerCircle);
     ~IfcGeometry ();
     IfcGeometry (const IfcGeometry&) = delete;

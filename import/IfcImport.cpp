@@ -1,11 +1,12 @@
-// The importer: check the text, let the library read it, walk it (IfcModel), convert every counted
-// product's body at two tessellations (IfcGeometry, one converter pair per thread), then build the
-// project: stories, library parts (one per type object, shared body or product, and per distinct
+// The importer: check and index the text, walk its skeleton (IfcModel), convert every counted
+// product's body at two tessellations from small parts of the file (StepPart, IfcGeometry; one
+// part at a time per thread), then build the project: stories, library parts (one per type object, shared body or product, and per distinct
 // body signature), elements by kind in entity order, and the file text of provenance members.
 #include "IfcImport.h"
 
 #include "IfcGeometry.h"
 #include "IfcModel.h"
+#include "StepPart.h"
 #include "StepScan.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/ProjectFileWrite.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <set>
 #include <sstream>
@@ -101,35 +103,75 @@ int64_t Sum (const std::vector<int32_t>& v)
     return std::accumulate (v.begin (), v.end (), int64_t (0));
 }
 
-// Both tessellations of every product, in the order of `products`, on `threads` threads.
-bool ConvertAll (const IfcModel& model, const ImportOptions& options, std::vector<Levels>& out)
+// Products converted per part of the file the library reads: enough that the parts shared by all
+// (the project, its units and contexts, shared bodies) are read a few times only, few enough that
+// a part's model stays small.
+constexpr size_t ProductsPerPart = 64;
+
+// Both tessellations of every product, in the order of `products`, on `threads` threads. Each
+// thread has the library read a part of the file at a time (some products with everything they
+// refer to, and the relations that cut their openings), converts them and drops the part.
+// False when cancelled, or, with a message, when the library cannot read a part.
+bool ConvertAll (const std::string& text, const StepIndex& index, const IfcModel& model, const ImportOptions& options,
+                 std::vector<Levels>& out, std::string* error)
 {
     const std::vector<ProductInfo>& products = model.products;
     out.assign (products.size (), Levels ());
+    const size_t parts = (products.size () + ProductsPerPart - 1) / ProductsPerPart;
     std::atomic<size_t> next{0}, done{0};
     std::atomic<bool> stopped{false};
+    std::mutex failed;
+    size_t failedPart = parts;   // the first part the library could not read, under `failed`
+    IfcGeometry::SetTolerance (model.lengthToMetre);
     auto work = [&] {
-        IfcGeometry detailed (model.Library (), DetailedVerticesPerCircle);
-        IfcGeometry simple (model.Library (), SimpleVerticesPerCircle);
-        detailed.KeepMeshes (options.keepMeshes);
-        simple.KeepMeshes (options.keepMeshes);
-        for (size_t i; (i = next++) < products.size ();) {
-            if (stopped || (options.cancel != nullptr && *options.cancel)) {
+        StepPart part (text, index);
+        std::vector<std::unique_ptr<IfcGeometry>> kept;
+        for (size_t k; (k = next++) < parts;) {
+            const size_t first = k * ProductsPerPart, last = std::min (products.size (), first + ProductsPerPart);
+            std::vector<uint32_t> roots = model.projects;
+            for (size_t i = first; i < last; ++i) {
+                roots.push_back (static_cast<uint32_t> (index.Find (products[i].id)));
+                for (const int32_t relation : products[i].voids)
+                    roots.push_back (static_cast<uint32_t> (index.Find (relation)));
+            }
+            std::string problem;
+            const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem);
+            if (library == nullptr) {
+                const std::lock_guard<std::mutex> lock (failed);
+                if (k < failedPart) {
+                    failedPart = k;
+                    *error = problem;
+                }
                 stopped = true;
                 return;
             }
-            const ProductInfo& p = products[i];
-            ProductPolygons d = detailed.Convert (p.id);
-            Levels& levels = out[i];
-            levels.detailed = std::move (d.bodies);
-            levels.failure = std::move (d.failure);
-            // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
-            if (static_cast<int32_t> (p.kind) >= 4 && static_cast<int32_t> (p.kind) <= 7 && !levels.detailed.empty ()) {
-                levels.simple = simple.Convert (p.id).bodies;
-                if (levels.simple.empty () || Sum (levels.simple) > Sum (levels.detailed))
-                    levels.simple = levels.detailed;
+            auto detailed = std::make_unique<IfcGeometry> (library, DetailedVerticesPerCircle);
+            auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
+            detailed->KeepMeshes (options.keepMeshes);
+            simple->KeepMeshes (options.keepMeshes);
+            for (size_t i = first; i < last; ++i) {
+                if (stopped || (options.cancel != nullptr && *options.cancel)) {
+                    stopped = true;
+                    return;
+                }
+                const ProductInfo& p = products[i];
+                ProductPolygons d = detailed->Convert (p.id);
+                Levels& levels = out[i];
+                levels.detailed = std::move (d.bodies);
+                levels.failure = std::move (d.failure);
+                // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
+                if (static_cast<int32_t> (p.kind) >= 4 && static_cast<int32_t> (p.kind) <= 7 &&
+                    !levels.detailed.empty ()) {
+                    levels.simple = simple->Convert (p.id).bodies;
+                    if (levels.simple.empty () || Sum (levels.simple) > Sum (levels.detailed))
+                        levels.simple = levels.detailed;
+                }
+                ++done;
             }
-            ++done;
+            if (options.keepMeshes) {
+                kept.push_back (std::move (detailed));
+                kept.push_back (std::move (simple));
+            }
         }
     };
     const int threads = std::max (1, std::min (options.threads, 64));
@@ -259,24 +301,19 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
     }
-    std::unique_ptr<IfcModel> model = IfcModel::Read (std::move (text), &problem);
+    std::unique_ptr<IfcModel> model = IfcModel::Read (text, index, &problem);
     if (model == nullptr) {
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
     }
     // The library drops entities it cannot read without a word: name them, and refuse a file of
-    // which it read nothing.
-    size_t unread = 0;
-    std::pair<int32_t, int32_t> firstUnread{INT32_MAX, 0};   // (line, id)
-    for (const auto& [id, entity] : index.entities)
-        if (!model->Has (id)) {
-            ++unread;
-            firstUnread = std::min (firstUnread, std::make_pair (entity.line, id));
-        }
+    // which it reads nothing.
+    const size_t unread = model->unread.size ();
     std::string unreadText;
     if (unread != 0) {
-        unreadText = "line " + std::to_string (firstUnread.first) + ", #" + std::to_string (firstUnread.second) + " " +
-                     index.entities.at (firstUnread.second).ifcClass;
+        const StepEntity& first = index.entities[model->unread.front ()];
+        unreadText = "line " + std::to_string (first.line) + ", #" + std::to_string (first.id) + " " +
+                     index.ClassOf (first);
         if (unread == index.entities.size ()) {
             *error = name + ": the IFC library read none of its " + std::to_string (unread) +
                      " entities (first: " + unreadText + ")";
@@ -284,13 +321,17 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         }
     }
     auto lineOf = [&] (int32_t id) {
-        const auto found = index.entities.find (id);
-        return found == index.entities.end () ? 0 : found->second.line;
+        const size_t at = index.Find (id);
+        return at == StepIndex::npos ? 0 : index.entities[at].line;
     };
 
     std::vector<Levels> levels;
-    if (!ConvertAll (*model, options, levels))
-        return ImportStatus::Cancelled;
+    if (!ConvertAll (text, index, *model, options, levels, &problem)) {
+        if (problem.empty ())
+            return ImportStatus::Cancelled;
+        *error = name + ": " + problem;
+        return ImportStatus::BadInput;
+    }
 
     ImportReport result;
     result.schema = index.schema;

@@ -35,7 +35,7 @@ struct ImportOptions {
     // (0, 0) while the file is read, then products converted of all; from the calling thread.
     std::function<void (size_t done, size_t total)> progress;
     const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
-    bool keepMeshes = false;   // keep every mesh until the end (the benchmark's comparison only)
+    bool keepMeshes = false;   // keep every part's model and mesh until the end (the benchmark's comparison only)
 };
 
 struct MissingGeometry {

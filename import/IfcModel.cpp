@@ -1,10 +1,12 @@
-// The IFC model walk: the library reads the text; the relationships are read once into maps keyed
-// by entity id (aggregation, containment, typing, openings, layers), then every product is
-// classified, given the element it counts in, and its storey.
+// The IFC model walk: the library reads the skeleton of the text; the relationships are read once
+// into maps keyed by entity id (aggregation, containment, typing, openings, layers), then every
+// product is classified, given the element it counts in, and its storey.
 #include "IfcModel.h"
 
 #include "IfcBodies.h"
+#include "StepPart.h"
 
+#include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcBeam.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
@@ -30,6 +32,8 @@
 #include <ifcpp/IFC4/include/IfcOpeningElement.h>
 #include <ifcpp/IFC4/include/IfcPresentationLayerAssignment.h>
 #include <ifcpp/IFC4/include/IfcPresentationLayerWithStyle.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
 #include <ifcpp/IFC4/include/IfcRailing.h>
 #include <ifcpp/IFC4/include/IfcRamp.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
@@ -83,6 +87,7 @@ struct Relations {
     std::map<int32_t, shared_ptr<IfcTypeObject>> type;
     std::map<int32_t, int32_t> filledOpening;   // element -> the opening it fills
     std::map<int32_t, int32_t> openingHost;     // opening -> the element it voids
+    std::map<int32_t, std::vector<int32_t>> voids;   // element -> its IfcRelVoidsElement relations, by id
     std::map<int32_t, Layer> layer;             // representation or item -> layer
 };
 
@@ -110,9 +115,11 @@ Relations ReadRelations (const std::map<int, Entity>& entities)
                 r.filledOpening.emplace (fills->m_RelatedBuildingElement->m_entity_id,
                                          fills->m_RelatingOpeningElement->m_entity_id);
         } else if (auto voids = dynamic_pointer_cast<IfcRelVoidsElement> (e)) {
-            if (voids->m_RelatingBuildingElement && voids->m_RelatedOpeningElement)
+            if (voids->m_RelatingBuildingElement && voids->m_RelatedOpeningElement) {
                 r.openingHost.emplace (voids->m_RelatedOpeningElement->m_entity_id,
                                        voids->m_RelatingBuildingElement->m_entity_id);
+                r.voids[voids->m_RelatingBuildingElement->m_entity_id].push_back (id);
+            }
         } else if (auto assignment = dynamic_pointer_cast<IfcPresentationLayerAssignment> (e)) {
             Layer layer{LabelText (assignment->m_Name), true};
             if (auto styled = dynamic_pointer_cast<IfcPresentationLayerWithStyle> (e))
@@ -197,27 +204,93 @@ int32_t MapSourceOf (const ::IfcProduct& product)
     return 0;
 }
 
-}   // namespace
+// What the walk needs of an entity of a class: nothing, the entity, or the entity and what it
+// lists directly (a representation's items, a layer's assigned items, by id).
+enum class Role : uint8_t { Unknown, None, Entity, EntityAndItems, Project };
 
-IfcModel::~IfcModel () = default;
-
-bool IfcModel::Has (int32_t id) const
+Role RoleOf (const std::string& upperClass)
 {
-    return model->getMapIfcEntities ().count (id) != 0;
+    const std::unique_ptr<BuildingEntity> e (EntityFactory::createEntityObject (upperClass));
+    const BuildingEntity* p = e.get ();
+    if (p == nullptr)
+        return Role::Unknown;
+    if (dynamic_cast<const IfcProject*> (p) != nullptr)
+        return Role::Project;
+    if (dynamic_cast<const IfcRepresentation*> (p) != nullptr ||
+        dynamic_cast<const IfcPresentationLayerAssignment*> (p) != nullptr)
+        return Role::EntityAndItems;
+    if (dynamic_cast<const ::IfcProduct*> (p) != nullptr || dynamic_cast<const IfcTypeObject*> (p) != nullptr ||
+        dynamic_cast<const IfcProductRepresentation*> (p) != nullptr ||
+        dynamic_cast<const IfcRepresentationMap*> (p) != nullptr ||
+        dynamic_cast<const IfcRelAggregates*> (p) != nullptr ||
+        dynamic_cast<const IfcRelContainedInSpatialStructure*> (p) != nullptr ||
+        dynamic_cast<const IfcRelDefinesByType*> (p) != nullptr ||
+        dynamic_cast<const IfcRelFillsElement*> (p) != nullptr || dynamic_cast<const IfcRelVoidsElement*> (p) != nullptr)
+        return Role::Entity;
+    return Role::None;
 }
 
-std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
+}   // namespace
+
+std::shared_ptr<BuildingModel> IfcModel::ReadPart (std::string text, std::string* error)
 {
-    std::unique_ptr<IfcModel> result (new IfcModel);
-    result->model = std::make_shared<BuildingModel> ();
+    auto model = std::make_shared<BuildingModel> ();
     try {
         ReaderSTEP reader;
-        reader.loadModelFromString (text, result->model);
+        reader.loadModelFromString (text, model);
     } catch (const std::exception& e) {
         *error = std::string ("the IFC library could not read it: ") + e.what ();
         return nullptr;
     }
-    BuildingModel& model = *result->model;
+    return model;
+}
+
+std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepIndex& index, std::string* error)
+{
+    std::unique_ptr<IfcModel> result (new IfcModel);
+    // The skeleton: the entities of the classes the walk reads, what representations and layers
+    // list, and the project with everything it refers to (units, contexts).
+    std::vector<Role> roles;
+    roles.reserve (index.classes.size ());
+    for (const std::string& name : index.classes)
+        roles.push_back (RoleOf (name));
+    const auto& indexed = index.entities;
+    std::vector<bool> member (indexed.size (), false);
+    for (uint32_t at = 0; at < indexed.size (); ++at) {
+        const StepEntity& e = indexed[at];
+        switch (roles[e.classIndex]) {
+        case Role::Unknown:
+            result->unread.push_back (at);
+            break;
+        case Role::None:
+            break;
+        case Role::Project:
+            result->projects.push_back (at);
+            break;
+        case Role::EntityAndItems:
+            for (uint32_t r = e.firstReference; r < e.firstReference + e.referenceCount; ++r)
+                member[index.references[r]] = true;
+            member[at] = true;
+            break;
+        case Role::Entity:
+            member[at] = true;
+            break;
+        }
+    }
+    StepPart part (text, index);
+    for (const uint32_t at : part.Reach (result->projects))
+        member[at] = true;
+    std::shared_ptr<BuildingModel> library = ReadPart (part.Subset (member), error);
+    if (library == nullptr)
+        return nullptr;
+    {
+        const auto& read = library->getMapIfcEntities ();
+        for (uint32_t at = 0; at < indexed.size (); ++at)
+            if (member[at] && roles[indexed[at].classIndex] != Role::Unknown && read.count (indexed[at].id) == 0)
+                result->unread.push_back (at);
+        std::sort (result->unread.begin (), result->unread.end ());
+    }
+    BuildingModel& model = *library;
     if (model.getUnitConverter ())
         result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
     const std::map<int, Entity>& entities = model.getMapIfcEntities ();
@@ -323,6 +396,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (std::string text, std::string* error)
             p.typeClass = type->className ();
         }
         p.mapSource = MapSourceOf (*product);
+        if (const auto v = r.voids.find (id); v != r.voids.end ())
+            p.voids = v->second;
         if (const Layer* layer = LayerOf (*product, r)) {
             p.layer = layer->name;
             p.layerShown = layer->shown;

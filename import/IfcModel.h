@@ -1,12 +1,16 @@
-// Import::IfcModel: an IFC file read by the IFC library (IFC++) and walked into plain facts the
-// importer maps: the storeys, and for every product that is counted its kind, the element it is a
-// part of, its storey, its type object or shared body, and its layer. Geometry is not made here
-// (IfcGeometry.h converts one product at a time from the model this holds).
+// Import::IfcModel: an IFC file walked into plain facts the importer maps: the storeys, and for
+// every product that is counted its kind, the element it is a part of, its storey, its type object
+// or shared body, its layer and the relations that cut its openings. The IFC library (IFC++) reads
+// only the file's skeleton for this (products, relations, types, representations and their items,
+// layers, the project with its units: StepPart's subset), never the geometry below the items;
+// IfcGeometry.h converts products from the library's models of small parts of the file (ReadPart).
 //
-// Owns the library's model (shared with the geometry converters made from it). Read answers null
-// and sets a one-line message when the library cannot read the text; the text must have passed
-// ScanStep first (StepScan.h), which refuses what the library would trip over.
+// Holds plain values only; the library's skeleton model is dropped after the walk. Read and
+// ReadPart answer null and set a one-line message when the library cannot read the text; the text
+// must have passed ScanStep first (StepScan.h), which refuses what the library would trip over.
 #pragma once
+
+#include "StepScan.h"
 
 #include <cstdint>
 #include <memory>
@@ -57,23 +61,25 @@ struct ProductInfo {
     std::string layer;        // IfcPresentationLayerAssignment's name, empty none
     bool layerShown = true;   // false only for a layer with style whose LayerOn is false
     bool hasBody = false;     // has a representation to convert
+    std::vector<int32_t> voids;   // its IfcRelVoidsElement relations (the openings cut from it)
 };
 
 class IfcModel {
 public:
-    static std::unique_ptr<IfcModel> Read (std::string text, std::string* error);
-    ~IfcModel ();
+    static std::unique_ptr<IfcModel> Read (const std::string& text, const StepIndex& index, std::string* error);
+    // The library's model of a part of the file (StepPart's text, consumed).
+    static std::shared_ptr<BuildingModel> ReadPart (std::string text, std::string* error);
 
     std::vector<IfcStorey> storeys;      // by elevation, then id
     std::vector<ProductInfo> products;   // counted products (elements and their parts), by id
     double lengthToMetre = 1.0;
-    const std::shared_ptr<BuildingModel>& Library () const { return model; }
-    // Whether the library read the entity #id (it drops, without a word, entities it cannot read).
-    bool Has (int32_t id) const;
+    std::vector<uint32_t> projects;   // the IfcProject entities (positions in the index): units and contexts
+    // Entities the library does not read (it drops them without a word): of a class it does not
+    // know, or dropped from the skeleton. Positions in the index, in the order of the file.
+    std::vector<uint32_t> unread;
 
 private:
     IfcModel () = default;
-    std::shared_ptr<BuildingModel> model;
 };
 
 }   // namespace Import

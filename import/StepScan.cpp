@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace Import {
 
@@ -42,7 +43,7 @@ struct Failure {
 
 class Scanner {
 public:
-    explicit Scanner (const std::string& t) : text (t) {}
+    Scanner (const std::string& t, StepIndex& i) : text (t), index (i) {}
 
     [[noreturn]] void Fail (const std::string& what) const
     {
@@ -193,7 +194,8 @@ public:
         }
         if (c == '#') {
             const int32_t id = Id ();
-            references.push_back ({current, id, line});
+            index.references.push_back (static_cast<uint32_t> (id));
+            referenceLines.push_back (static_cast<int32_t> (line));
             return;
         }
         if (c == '$' || c == '*') {
@@ -247,7 +249,7 @@ public:
         }
     }
 
-    void Header (StepIndex& index)
+    void Header ()
     {
         if (!Keyword ("HEADER;"))
             Fail ("expected HEADER; after ISO-10303-21;, found " + Found ());
@@ -285,142 +287,179 @@ public:
             throw Failure{"schema " + Shown (index.schema) + " is not read; this importer reads IFC2X3 and IFC4"};
     }
 
-    void Data (StepIndex& index)
+    void Data ()
     {
         if (!Keyword ("DATA;"))
             Fail ("expected DATA; after the header, found " + Found ());
+        index.dataBegin = pos;
         const size_t firstLine = line;
+        std::unordered_map<std::string, uint32_t> classIndex;
+        auto classOf = [&] (const std::string& name) {
+            const auto found = classIndex.emplace (name, static_cast<uint32_t> (index.classes.size ()));
+            if (found.second)
+                index.classes.push_back (name);
+            return found.first->second;
+        };
         while (!Keyword ("ENDSEC;")) {
             if (AtEnd ())
                 Fail ("the file ends before the data section's ENDSEC; (is the file truncated?)");
-            const size_t startLine = line;
+            if (index.entities.size () >= UINT32_MAX - 1 || index.references.size () >= UINT32_MAX - 1024)
+                Fail ("the file holds more entities or references than this importer reads");
+            StepEntity entity;
+            entity.begin = pos;
+            entity.line = static_cast<int32_t> (line);
+            entity.firstReference = static_cast<uint32_t> (index.references.size ());
             current = 0;
             const int32_t id = Id ();
             Expect ('=', "'=' after the entity id");
-            StepEntity entity;
-            entity.line = static_cast<int32_t> (startLine);
+            entity.id = id;
             current = id;
             if (Peek () == '(') {
                 // A complex instance: (A(...) B(...)); named by its first part.
                 ++pos;
+                bool named = false;
                 while (Peek () != ')') {
                     const std::string part = Name ();
-                    if (entity.ifcClass.empty ())
-                        entity.ifcClass = part;
-                    currentClass = entity.ifcClass;
+                    if (!named) {
+                        entity.classIndex = classOf (part);
+                        currentClass = part;
+                        named = true;
+                    }
                     List (1);
                 }
                 ++pos;
             } else {
-                entity.ifcClass = Name ();
-                currentClass = entity.ifcClass;
+                currentClass = Name ();
+                entity.classIndex = classOf (currentClass);
                 List (1);
             }
             Expect (';', "';' ending the entity");
-            const auto inserted = index.entities.emplace (id, entity);
-            if (!inserted.second)
-                Fail ("#" + std::to_string (id) + " is defined twice (first at line " +
-                      std::to_string (inserted.first->second.line) + ")");
+            entity.end = pos;
+            entity.referenceCount = static_cast<uint32_t> (index.references.size () - entity.firstReference);
+            index.entities.push_back (entity);
             current = 0;
             currentClass.clear ();
         }
         index.dataLines = line - firstLine;
         if (!Keyword ("END-ISO-10303-21;"))
             Fail ("expected END-ISO-10303-21; after the data section, found " + Found ());
-        CheckNesting (index);
-        for (const Reference& r : references)
-            if (index.entities.count (r.to) == 0 && index.missingReferences++ == 0) {
-                const StepEntity& from = index.entities.at (r.from);
-                index.firstMissingReference = "line " + std::to_string (r.line) + ", #" + std::to_string (r.from) +
-                                              " " + from.ifcClass + " refers to #" + std::to_string (r.to);
+        IndexIds ();
+        ResolveReferences ();
+        CheckNesting ();
+    }
+
+    // The id index, and the first id defined twice (in the order of the file).
+    void IndexIds ()
+    {
+        const auto& entities = index.entities;
+        index.byId.reserve (entities.size ());
+        for (uint32_t i = 0; i < entities.size (); ++i)
+            index.byId.emplace_back (entities[i].id, i);
+        std::sort (index.byId.begin (), index.byId.end ());
+        size_t twice = StepIndex::npos, first = 0;
+        for (size_t i = 1; i < index.byId.size (); ++i)
+            if (index.byId[i].first == index.byId[i - 1].first && index.byId[i].second < twice) {
+                twice = index.byId[i].second;
+                first = index.byId[i - 1].second;
             }
+        if (twice != StepIndex::npos) {
+            const StepEntity& e = entities[twice];
+            throw Failure{"line " + std::to_string (e.line) + ", #" + std::to_string (e.id) + " " + index.ClassOf (e) +
+                          ": #" + std::to_string (e.id) + " is defined twice (first at line " +
+                          std::to_string (entities[first].line) + ")"};
+        }
+    }
+
+    // References from ids to positions; those to undefined ids counted, named and left out.
+    void ResolveReferences ()
+    {
+        std::vector<uint32_t>& refs = index.references;
+        uint32_t kept = 0;
+        for (StepEntity& e : index.entities) {
+            const uint32_t from = e.firstReference, count = e.referenceCount;
+            e.firstReference = kept;
+            for (uint32_t r = from; r < from + count; ++r) {
+                const int32_t to = static_cast<int32_t> (refs[r]);
+                const size_t at = index.Find (to);
+                if (at != StepIndex::npos) {
+                    refs[kept++] = static_cast<uint32_t> (at);
+                } else if (index.missingReferences++ == 0) {
+                    index.firstMissingReference = "line " + std::to_string (referenceLines[r]) + ", #" +
+                                                  std::to_string (e.id) + " " + index.ClassOf (e) + " refers to #" +
+                                                  std::to_string (to);
+                }
+            }
+            e.referenceCount = kept - e.firstReference;
+        }
+        refs.resize (kept);
+        refs.shrink_to_fit ();
+        referenceLines = std::vector<int32_t> ();
     }
 
     // The library follows references by recursion: a cycle (#1 refers to #2, which refers back to
     // #1) or a very deep chain exhausts its stack. Valid IFC data refers only forward, and shallowly.
-    void CheckNesting (const StepIndex& index)
+    void CheckNesting ()
     {
-        std::vector<Reference> edges;
-        edges.reserve (references.size ());
-        for (const Reference& r : references)
-            if (index.entities.count (r.to) != 0)
-                edges.push_back (r);
-        std::stable_sort (edges.begin (), edges.end (),
-                          [] (const Reference& a, const Reference& b) { return a.from < b.from; });
-        auto outgoing = [&] (int32_t id) {
-            const auto first = std::lower_bound (edges.begin (), edges.end (), id,
-                                                 [] (const Reference& r, int32_t v) { return r.from < v; });
-            auto last = first;
-            while (last != edges.end () && last->from == id)
-                ++last;
-            return std::make_pair (first, last);
-        };
+        const auto& entities = index.entities;
+        const auto& refs = index.references;
         // 0 not visited, 1 on the path, 2 done; depth: the longest chain of references below.
-        std::unordered_map<int32_t, std::pair<int8_t, int32_t>> state;
-        state.reserve (index.entities.size ());
-        std::vector<int32_t> ids;
-        ids.reserve (index.entities.size ());
-        for (const auto& entry : index.entities)
-            ids.push_back (entry.first);
-        std::sort (ids.begin (), ids.end ());
+        std::vector<std::pair<int8_t, int32_t>> state (entities.size (), {0, 0});
         struct Frame {
-            int32_t id;
-            std::vector<Reference>::const_iterator next, end;
+            uint32_t at;
+            uint32_t next, end;
+        };
+        auto frame = [&] (uint32_t at) {
+            const StepEntity& e = entities[at];
+            return Frame{at, e.firstReference, e.firstReference + e.referenceCount};
         };
         std::vector<Frame> path;
-        for (const int32_t start : ids) {
+        for (const auto& [startId, start] : index.byId) {
             if (state[start].first != 0)
                 continue;
-            auto [b, e] = outgoing (start);
-            path.push_back ({start, b, e});
+            path.push_back (frame (start));
             state[start] = {1, 0};
             while (!path.empty ()) {
                 Frame& top = path.back ();
                 if (top.next == top.end) {
-                    state[top.id].first = 2;
-                    const int32_t depth = state[top.id].second;
+                    state[top.at].first = 2;
+                    const int32_t depth = state[top.at].second;
                     path.pop_back ();
                     if (!path.empty ())
-                        state[path.back ().id].second = std::max (state[path.back ().id].second, depth + 1);
+                        state[path.back ().at].second = std::max (state[path.back ().at].second, depth + 1);
                     continue;
                 }
-                const int32_t to = (top.next++)->to;
+                const uint32_t to = refs[top.next++];
                 auto& [mark, depth] = state[to];
                 if (mark == 1) {
-                    const StepEntity& from = index.entities.at (top.id);
-                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (top.id) + " " +
-                                  from.ifcClass + ": refers to #" + std::to_string (to) +
+                    const StepEntity& from = entities[top.at];
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (from.id) + " " +
+                                  index.ClassOf (from) + ": refers to #" + std::to_string (entities[to].id) +
                                   ", which leads back to it (a reference cycle)"};
                 }
                 if (mark == 2) {
-                    state[top.id].second = std::max (state[top.id].second, depth + 1);
+                    state[top.at].second = std::max (state[top.at].second, depth + 1);
                     continue;
                 }
                 if (static_cast<int> (path.size ()) >= MaxChain) {
-                    const StepEntity& from = index.entities.at (start);
-                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (start) + " " +
-                                  from.ifcClass + ": references nest more than " + std::to_string (MaxChain) + " deep"};
+                    const StepEntity& from = entities[start];
+                    throw Failure{"line " + std::to_string (from.line) + ", #" + std::to_string (from.id) + " " +
+                                  index.ClassOf (from) + ": references nest more than " + std::to_string (MaxChain) +
+                                  " deep"};
                 }
                 mark = 1;
-                auto [nb, ne] = outgoing (to);
-                path.push_back ({to, nb, ne});
+                path.push_back (frame (to));
             }
         }
     }
 
 private:
-    struct Reference {
-        int32_t from;
-        int32_t to;
-        size_t line;
-    };
-
     const std::string& text;
+    StepIndex& index;
     size_t pos = 0;
     size_t line = 1;
     int32_t current = 0;
     std::string currentClass;
-    std::vector<Reference> references;
+    std::vector<int32_t> referenceLines;   // the line of each of index.references while scanning
 
     friend bool Import::ScanStep (const std::string&, StepIndex*, std::string*);
 };
@@ -448,18 +487,24 @@ bool IsReadSchema (const std::string& schema)
            schema.rfind ("IFC4ADD", 0) == 0;
 }
 
+size_t StepIndex::Find (int32_t id) const
+{
+    const auto found = std::lower_bound (byId.begin (), byId.end (), std::make_pair (id, uint32_t (0)));
+    return found != byId.end () && found->first == id ? found->second : npos;
+}
+
 bool ScanStep (const std::string& text, StepIndex* index, std::string* error)
 {
     StepIndex scanned;
-    Scanner s (text);
+    Scanner s (text, scanned);
     try {
         if (!LooksLikeStep (text))
             throw Failure{"not an IFC file: it does not start with the STEP header ISO-10303-21;"};
         for (size_t i = 0; i < StartOfContent (text); ++i)
             s.line += text[i] == '\n';
         s.pos = StartOfContent (text) + 13;
-        s.Header (scanned);
-        s.Data (scanned);
+        s.Header ();
+        s.Data ();
         if (!s.AtEnd ())
             s.Fail ("expected nothing after END-ISO-10303-21;, found " + s.Found ());
     } catch (const Failure& f) {

@@ -9,30 +9,47 @@
 //   instance = "#" digits "=" ( NAME "(" args ")" | "(" { NAME "(" args ")" } ")" ) ";"
 //   arg      = string 'x''y' | enum .X. | number | "#" digits | "$" | "*" | binary "..." |
 //              NAME "(" args ")" | "(" args ")"
+// The index gives each entity's place in the text and what it refers to, so that a part of the file
+// (some entities and everything they refer to) can be handed to the library on its own.
 // Owns nothing outside itself; never reads past the text. Failure: Scan answers false and sets a
 // one-line message (without the file name) naming the line and, inside an instance, its #id.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace Import {
 
 struct StepEntity {
-    std::string ifcClass;   // as written, upper case (IFCWALL)
-    int32_t line = 0;       // line of the '#' that starts it, from 1
+    int32_t id = 0;
+    int32_t line = 0;         // line of the '#' that starts it, from 1
+    uint32_t classIndex = 0;  // in StepIndex::classes
+    size_t begin = 0;         // its text, from '#' to ';' inclusive
+    size_t end = 0;
+    uint32_t firstReference = 0;   // its references, in StepIndex::references
+    uint32_t referenceCount = 0;
 };
 
 struct StepIndex {
-    std::string schema;                                 // FILE_SCHEMA's first name, upper case
-    std::unordered_map<int32_t, StepEntity> entities;   // by id
+    std::string schema;                 // FILE_SCHEMA's first name, upper case
+    size_t dataBegin = 0;               // just after "DATA;": the text before it is the header
+    std::vector<std::string> classes;   // class names as written, upper case (IFCWALL)
+    std::vector<StepEntity> entities;   // in the order of the file
+    // Every entity's references to entities the file defines, as positions in `entities`, in the
+    // order written (references to undefined ids are left out).
+    std::vector<uint32_t> references;
     size_t dataLines = 0;
     // References to ids the file does not define: the library reads them as missing values, so
     // they are reported, not refused. The first, as "line L, #id CLASS refers to #N".
     size_t missingReferences = 0;
     std::string firstMissingReference;
+
+    // The position in `entities` of #id, or npos.
+    static constexpr size_t npos = static_cast<size_t> (-1);
+    size_t Find (int32_t id) const;
+    const std::string& ClassOf (const StepEntity& e) const { return classes[e.classIndex]; }
+    std::vector<std::pair<int32_t, uint32_t>> byId;   // (id, position), by id: Find's index
 };
 
 // True when the text starts (after blanks and a UTF-8 byte-order mark) with "ISO-10303-21;".

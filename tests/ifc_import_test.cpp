@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -253,6 +254,64 @@ TEST (IfcImport, SameFileGivesTheSameProjectFileWhateverTheThreads)
         const std::string once = Saved (ImportOk (path, 1).project);
         EXPECT_EQ (Saved (ImportOk (path, 1).project), once) << path;
         EXPECT_EQ (Saved (ImportOk (path, 2).project), once) << path;
+    }
+}
+
+// `copies` copies of a file's entities side by side, copy k's ids (and references) shifted by k
+// times the largest id: a larger model whose products the importer converts in several parts.
+std::string Copies (const std::string& text, int copies)
+{
+    const size_t data = text.find ("DATA;\n") + 6, end = text.rfind ("ENDSEC;");
+    std::vector<std::string> lines;
+    std::istringstream in (text.substr (data, end - data));
+    int64_t largest = 0;
+    for (std::string line; std::getline (in, line);)
+        if (line.rfind ("#", 0) == 0) {
+            largest = std::max<int64_t> (largest, std::stoll (line.substr (1)));
+            lines.push_back (line);
+        }
+    std::string out = text.substr (0, data);
+    for (int k = 0; k < copies; ++k)
+        for (const std::string& line : lines) {
+            bool quoted = false;
+            for (size_t i = 0; i < line.size (); ++i) {
+                quoted = quoted != (line[i] == '\'');
+                if (quoted || line[i] != '#') {
+                    out += line[i];
+                    continue;
+                }
+                size_t digits = i + 1;
+                while (digits < line.size () && std::isdigit (static_cast<unsigned char> (line[digits])))
+                    ++digits;
+                out += "#" + std::to_string (std::stoll (line.substr (i + 1, digits - i - 1)) + k * largest);
+                i = digits - 1;
+            }
+            out += '\n';
+        }
+    return out + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+TEST (IfcImport, ProductsConvertedInPartsOfTheFileGiveWhatTheyGiveAlone)
+{
+    // 70 copies of the wall with two windows: 210 products, converted in several parts of the file
+    // whose boundaries fall between a wall and the windows in its openings.
+    const std::string text = Copies (ReadText (Data + "wall-window.ifc"), 70);
+    for (const int threads : {1, 2}) {
+        Imported m;
+        std::string error;
+        Import::ImportOptions options;
+        options.threads = threads;
+        ASSERT_EQ (Import::ImportIfcText ("copies.ifc", text, &m.project, &m.report, &error, options),
+                   Import::ImportStatus::Done)
+            << error;
+        ASSERT_EQ (m.Count (1), 70u);
+        ASSERT_EQ (m.Count (4), 140u);
+        for (Int32 i = 1; i <= 70; ++i)
+            EXPECT_EQ (m.At (1, i).bodies, (std::vector<Int32>{14})) << "wall " << i << " with its openings cut";
+        ASSERT_EQ (m.project.libParts.size (), 70u);
+        for (const HostSim::LibPart& part : m.project.libParts)
+            EXPECT_EQ (PartBodies (part, "Detailed"), (std::vector<Int32>{6, 6})) << part.guid;
+        EXPECT_TRUE (m.report.withoutGeometry.empty ());
     }
 }
 
