@@ -128,7 +128,9 @@ bool ConvertAll (const std::string& text, const StepIndex& index, const IfcModel
         std::vector<std::unique_ptr<IfcGeometry>> kept;
         for (size_t k; (k = next++) < parts;) {
             const size_t first = k * ProductsPerPart, last = std::min (products.size (), first + ProductsPerPart);
-            std::vector<uint32_t> roots = model.projects;
+            std::vector<uint32_t> roots;
+            if (model.project != StepIndex::npos)
+                roots.push_back (static_cast<uint32_t> (model.project));
             for (size_t i = first; i < last; ++i) {
                 roots.push_back (static_cast<uint32_t> (index.Find (products[i].id)));
                 for (const int32_t relation : products[i].voids)

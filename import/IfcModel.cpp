@@ -256,6 +256,7 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         roles.push_back (RoleOf (name));
     const auto& indexed = index.entities;
     std::vector<bool> member (indexed.size (), false);
+    std::vector<uint32_t> projects;
     for (uint32_t at = 0; at < indexed.size (); ++at) {
         const StepEntity& e = indexed[at];
         switch (roles[e.classIndex]) {
@@ -265,7 +266,7 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         case Role::None:
             break;
         case Role::Project:
-            result->projects.push_back (at);
+            projects.push_back (at);
             break;
         case Role::EntityAndItems:
             for (uint32_t r = e.firstReference; r < e.firstReference + e.referenceCount; ++r)
@@ -278,7 +279,7 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         }
     }
     StepPart part (text, index);
-    for (const uint32_t at : part.Reach (result->projects))
+    for (const uint32_t at : part.Reach (projects))
         member[at] = true;
     std::shared_ptr<BuildingModel> library = ReadPart (part.Subset (member), error);
     if (library == nullptr)
@@ -291,6 +292,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         std::sort (result->unread.begin (), result->unread.end ());
     }
     BuildingModel& model = *library;
+    if (const shared_ptr<IfcProject> project = model.getIfcProject ())
+        result->project = index.Find (project->m_entity_id);
     if (model.getUnitConverter ())
         result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
     const std::map<int, Entity>& entities = model.getMapIfcEntities ();

@@ -73,7 +73,9 @@ public:
     std::vector<IfcStorey> storeys;      // by elevation, then id
     std::vector<ProductInfo> products;   // counted products (elements and their parts), by id
     double lengthToMetre = 1.0;
-    std::vector<uint32_t> projects;   // the IfcProject entities (positions in the index): units and contexts
+    // The IfcProject the library takes the units from (its position in the index), given with every
+    // part of the file; npos when the file has none.
+    size_t project = StepIndex::npos;
     // Entities the library does not read (it drops them without a word): of a class it does not
     // know, or dropped from the skeleton. Positions in the index, in the order of the file.
     std::vector<uint32_t> unread;
