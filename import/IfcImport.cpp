@@ -18,13 +18,15 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <numeric>
 #include <set>
-#include <sstream>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace Import {
 
@@ -278,18 +280,38 @@ bool IsIfcFile (const std::string& path)
 ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
                             std::string* error, const ImportOptions& options)
 {
-    std::ifstream in (path, std::ios::binary);
-    if (!in) {
-        *error = path + ": cannot be read: " + std::strerror (errno);
+    // Read straight into the one string the import keeps (a stream's buffer would hold it twice).
+    auto unreadable = [&] (const char* why) {
+        *error = path + ": cannot be read: " + why;
         return ImportStatus::BadInput;
+    };
+    const int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return unreadable (std::strerror (errno));
+    struct stat st {};
+    if (::fstat (fd, &st) == 0 && S_ISDIR (st.st_mode)) {
+        ::close (fd);
+        return unreadable ("it is a folder");
     }
-    std::ostringstream text;
-    text << in.rdbuf ();
-    if (in.bad ()) {
-        *error = path + ": cannot be read: " + std::strerror (errno);
-        return ImportStatus::BadInput;
+    std::string text;
+    if (S_ISREG (st.st_mode) && st.st_size > 0)
+        text.reserve (static_cast<size_t> (st.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read (fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int saved = errno;
+            ::close (fd);
+            return unreadable (std::strerror (saved));
+        }
+        if (n == 0)
+            break;
+        text.append (buffer, static_cast<size_t> (n));
     }
-    return ImportIfcText (path, text.str (), project, report, error, options);
+    ::close (fd);
+    return ImportIfcText (path, std::move (text), project, report, error, options);
 }
 
 ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,

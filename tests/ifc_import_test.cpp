@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <numeric>
@@ -240,6 +242,23 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
         EXPECT_EQ (Import::ImportIfcText ("w.ifc", c.text, &project, &report, &error), Import::ImportStatus::BadInput)
             << c.message;
         EXPECT_EQ (error, "w.ifc: " + c.message);
+        EXPECT_EQ (project.path, "untouched");
+    }
+}
+
+TEST (IfcImport, FileThatCannotBeReadIsNamedWithItsReason)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {Data, "it is a folder"},
+        {Data + "missing.ifc", std::strerror (ENOENT)},
+    };
+    for (const auto& [path, why] : cases) {
+        HostSim::Project project;
+        project.path = "untouched";
+        Import::ImportReport report;
+        std::string error;
+        EXPECT_EQ (Import::ImportIfcFile (path, &project, &report, &error), Import::ImportStatus::BadInput) << path;
+        EXPECT_EQ (error, path + ": cannot be read: " + why);
         EXPECT_EQ (project.path, "untouched");
     }
 }
