@@ -349,8 +349,17 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         return at == StepIndex::npos ? 0 : index.entities[at].line;
     };
 
+    // The skeleton is freed beside the conversion when there are threads to spare.
+    std::thread dropSkeleton;
+    if (options.threads > 1)
+        dropSkeleton = std::thread ([skeleton = std::move (model->skeleton)] () mutable { skeleton.reset (); });
+    else
+        model->skeleton.reset ();
     std::vector<Levels> levels;
-    if (!ConvertAll (text, index, *model, options, levels, &problem)) {
+    const bool converted = ConvertAll (text, index, *model, options, levels, &problem);
+    if (dropSkeleton.joinable ())
+        dropSkeleton.join ();
+    if (!converted) {
         if (problem.empty ())
             return ImportStatus::Cancelled;
         *error = name + ": " + problem;

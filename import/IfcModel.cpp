@@ -205,7 +205,8 @@ int32_t MapSourceOf (const ::IfcProduct& product)
 }
 
 // What the walk needs of an entity of a class: nothing, the entity, or the entity and what it
-// lists directly (a representation's items, a layer's assigned items, by id).
+// lists directly (a layer's assigned items, by id). Of a representation's items it needs the mapped
+// items (their source) and those on a layer, which the layer brings.
 enum class Role : uint8_t { Unknown, None, Entity, EntityAndItems, Project };
 
 Role RoleOf (const std::string& upperClass)
@@ -216,12 +217,12 @@ Role RoleOf (const std::string& upperClass)
         return Role::Unknown;
     if (dynamic_cast<const IfcProject*> (p) != nullptr)
         return Role::Project;
-    if (dynamic_cast<const IfcRepresentation*> (p) != nullptr ||
-        dynamic_cast<const IfcPresentationLayerAssignment*> (p) != nullptr)
+    if (dynamic_cast<const IfcPresentationLayerAssignment*> (p) != nullptr)
         return Role::EntityAndItems;
     if (dynamic_cast<const ::IfcProduct*> (p) != nullptr || dynamic_cast<const IfcTypeObject*> (p) != nullptr ||
         dynamic_cast<const IfcProductRepresentation*> (p) != nullptr ||
-        dynamic_cast<const IfcRepresentationMap*> (p) != nullptr ||
+        dynamic_cast<const IfcRepresentation*> (p) != nullptr ||
+        dynamic_cast<const IfcRepresentationMap*> (p) != nullptr || dynamic_cast<const IfcMappedItem*> (p) != nullptr ||
         dynamic_cast<const IfcRelAggregates*> (p) != nullptr ||
         dynamic_cast<const IfcRelContainedInSpatialStructure*> (p) != nullptr ||
         dynamic_cast<const IfcRelDefinesByType*> (p) != nullptr ||
@@ -411,6 +412,7 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
             continue;
         result->products.push_back (std::move (p));
     }
+    result->skeleton = std::move (library);
     return result;
 }
 

@@ -1,11 +1,11 @@
 // Import::IfcModel: an IFC file walked into plain facts the importer maps: the storeys, and for
 // every product that is counted its kind, the element it is a part of, its storey, its type object
 // or shared body, its layer and the relations that cut its openings. The IFC library (IFC++) reads
-// only the file's skeleton for this (products, relations, types, representations and their items,
-// layers, the project with its units: StepPart's subset), never the geometry below the items;
+// only the file's skeleton for this (products, relations, types, representations, mapped items,
+// layers and what they list, the project with its units: StepPart's subset), never geometry;
 // IfcGeometry.h converts products from the library's models of small parts of the file (ReadPart).
 //
-// Holds plain values only; the library's skeleton model is dropped after the walk. Read and
+// Holds plain values, and the library's model of the skeleton until the caller drops it. Read and
 // ReadPart answer null and set a one-line message when the library cannot read the text; the text
 // must have passed ScanStep first (StepScan.h), which refuses what the library would trip over.
 #pragma once
@@ -79,6 +79,9 @@ public:
     // Entities the library does not read (it drops them without a word): of a class it does not
     // know, or dropped from the skeleton. Positions in the index, in the order of the file.
     std::vector<uint32_t> unread;
+    // The library's model of the skeleton, no longer needed after Read: freeing it takes a while
+    // (a tenth of a second for 50 000 entities), so the caller chooses when and on which thread.
+    std::shared_ptr<BuildingModel> skeleton;
 
 private:
     IfcModel () = default;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace Import {
@@ -49,7 +50,7 @@ public:
     {
         std::string where = "line " + std::to_string (line);
         if (current != 0)
-            where += ", #" + std::to_string (current) + " " + currentClass;
+            where += ", #" + std::to_string (current) + (currentClass != NoClass ? " " + index.classes[currentClass] : "");
         throw Failure{where + ": " + what};
     }
 
@@ -121,7 +122,8 @@ public:
         return std::string ("byte ") + hex;
     }
 
-    std::string Name ()
+    // A name as written.
+    std::string_view NameAsWritten ()
     {
         Skip ();
         const size_t start = pos;
@@ -129,7 +131,12 @@ public:
             ++pos;
         if (pos == start || !std::isalpha (static_cast<unsigned char> (text[start])))
             Fail ("expected an entity name, found " + Found ());
-        std::string name = text.substr (start, pos - start);
+        return std::string_view (text).substr (start, pos - start);
+    }
+
+    std::string Name ()
+    {
+        std::string name (NameAsWritten ());
         for (char& c : name)
             c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
         return name;
@@ -219,7 +226,7 @@ public:
             return;
         }
         if (std::isalpha (static_cast<unsigned char> (c))) {
-            Name ();
+            NameAsWritten ();
             List (depth + 1);
             return;
         }
@@ -293,11 +300,20 @@ public:
             Fail ("expected DATA; after the header, found " + Found ());
         index.dataBegin = pos;
         const size_t firstLine = line;
-        std::unordered_map<std::string, uint32_t> classIndex;
-        auto classOf = [&] (const std::string& name) {
-            const auto found = classIndex.emplace (name, static_cast<uint32_t> (index.classes.size ()));
+        // Class names as written (views into the text) and in upper case, to their index.
+        std::unordered_map<std::string_view, uint32_t> written;
+        std::unordered_map<std::string, uint32_t> upper;
+        auto classOf = [&] (std::string_view name) {
+            const auto known = written.find (name);
+            if (known != written.end ())
+                return known->second;
+            std::string upperName (name);
+            for (char& c : upperName)
+                c = static_cast<char> (std::toupper (static_cast<unsigned char> (c)));
+            const auto found = upper.emplace (upperName, static_cast<uint32_t> (index.classes.size ()));
             if (found.second)
-                index.classes.push_back (name);
+                index.classes.push_back (upperName);
+            written.emplace (name, found.first->second);
             return found.first->second;
         };
         while (!Keyword ("ENDSEC;")) {
@@ -319,18 +335,18 @@ public:
                 ++pos;
                 bool named = false;
                 while (Peek () != ')') {
-                    const std::string part = Name ();
+                    const std::string_view part = NameAsWritten ();
                     if (!named) {
                         entity.classIndex = classOf (part);
-                        currentClass = part;
+                        currentClass = entity.classIndex;
                         named = true;
                     }
                     List (1);
                 }
                 ++pos;
             } else {
-                currentClass = Name ();
-                entity.classIndex = classOf (currentClass);
+                entity.classIndex = classOf (NameAsWritten ());
+                currentClass = entity.classIndex;
                 List (1);
             }
             Expect (';', "';' ending the entity");
@@ -338,7 +354,7 @@ public:
             entity.referenceCount = static_cast<uint32_t> (index.references.size () - entity.firstReference);
             index.entities.push_back (entity);
             current = 0;
-            currentClass.clear ();
+            currentClass = NoClass;
         }
         index.dataLines = line - firstLine;
         if (!Keyword ("END-ISO-10303-21;"))
@@ -458,7 +474,8 @@ private:
     size_t pos = 0;
     size_t line = 1;
     int32_t current = 0;
-    std::string currentClass;
+    static constexpr uint32_t NoClass = UINT32_MAX;
+    uint32_t currentClass = NoClass;   // of the entity being read, in index.classes
     std::vector<int32_t> referenceLines;   // the line of each of index.references while scanning
 
     friend bool Import::ScanStep (const std::string&, StepIndex*, std::string*);
