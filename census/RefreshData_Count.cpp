@@ -102,6 +102,7 @@ bool IsLibPartCensusType (API_ElemTypeID type)
 void RefreshData::WriteReportAndSort ()
 {
     ResourceModuleLock ownResources;
+    const RegionalSettings::LocaleHold locale;   // one locale for the whole report, read once
 
     WriteLine ("");
 
