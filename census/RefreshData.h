@@ -52,24 +52,26 @@ public:
     // Rows equal in both are one entry of a ranked list.
     bool operator> (const LibRow& other) const;
 
-    // What a census reads and writes per placement comes first, in one cache line; the GUID text
-    // (256 bytes) last.
-    GS::String name;
+    // What a census reads and writes per placement comes first, in 32 bytes right after the row
+    // table's key: a large census's rows do not stay in the cache, and every placement touches its
+    // row. The name and the GUID text (256 bytes) after them.
     Int32 count;
     Int64 polygons;
     Int16 detLev;   // 0..2 a level, 3 keep, 4 project default, 5 no detail parameter
     UInt32 flags;
-    FFFTT avail;
-    GuidStr guid;
     // The stories of the placements counted (for exports): story index i in -16..47 as bit
     // i + 16 of storyBits (one OR per placement), any other in otherStories, ascending, each once.
     UInt64 storyBits = 0;
+    GS::String name;
+    FFFTT avail;
+    GuidStr guid;
     std::vector<Int16> otherStories;
     // Both as one ascending list of story indexes.
     std::vector<Int16> Stories () const;
 };
 
-// Totals of one story, kept by the census walk as it goes (no second walk).
+// Totals of one story, kept by the census walk as it goes (no second walk): the walk adds each
+// element to its kind's two counts only; `elems` and `polygons` are their sums, made after it.
 struct StoryTotals {
     Int16 story = 0;   // the story index
     Int32 elems = 0;
@@ -103,10 +105,12 @@ public:
 
     // Empties the census and seeds the row tables and the stored detail levels.
     void InitGsmT ();
-    // Counts one element into the census; answers its polygons.
+    // Counts one element into its row and its story's totals; answers its polygons. The census's
+    // counts per kind and each story's totals are the sums SumStoryTotals makes after the walk.
     Int64 CountPolygons (API_Element& element);
-    // Adds one counted element to its story's totals (census types 0 to 33 only).
-    void AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons);
+    // After the walk: each story's totals, and the census's counts per kind, from the stories'
+    // counts per kind.
+    void SumStoryTotals ();
 
     // Detail-level work on the first placement of a part, and on every placement.
     void SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType);
@@ -137,8 +141,6 @@ public:
     // Per-story totals, ascending by story index; only stories with counted elements.
     std::vector<StoryTotals> storyTotals;
     CensusScope scope;
-    // AddToStory's slot (position + 1 in storyTotals) of story indexes -128..127; 0: none yet.
-    UInt8 storySlot[256] = {};
     // The live settings have taken this census's levels (once: later choices are the user's).
     bool levelsTaken = false;
     // A refused placement change has been shown to the user in this census (shown once per census).
@@ -148,6 +150,13 @@ public:
     static void ResetSessionFlags ();
 
 private:
+    // The story totals that StoryOf found for story indexes -128..127 (null: not met yet), into
+    // storyTotals; made again whenever a story is added there.
+    StoryTotals* storyAt[256] = {};
+    // The totals of a story index, made (in story order) the first time the story is met.
+    StoryTotals& StoryOf (Int16 story);
+    StoryTotals& AddStory (Int16 story);
+
     // The user ticked "do not show again" in the unreadable-part message: hidden until unload.
     static bool unreadablePartHidden;
 };

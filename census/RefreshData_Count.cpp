@@ -26,10 +26,10 @@
 
 // ---- Rows ------------------------------------------------------------------------------------
 
-LibRow::LibRow () : name (), count (0), polygons (0), detLev (4), flags (0), avail (), guid () {}
+LibRow::LibRow () : count (0), polygons (0), detLev (4), flags (0), name (), avail (), guid () {}
 
 LibRow::LibRow (GS::String name, Int32 count, Int64 polygons, Int16 detLev, GuidStr guid, FFFTT avail, UInt32 flags)
-    : name (std::move (name)), count (count), polygons (polygons), detLev (detLev), flags (flags), avail (avail),
+    : count (count), polygons (polygons), detLev (detLev), flags (flags), name (std::move (name)), avail (avail),
       guid (guid)
 {
 }
@@ -102,6 +102,7 @@ bool IsLibPartCensusType (API_ElemTypeID type)
 void RefreshData::WriteReportAndSort ()
 {
     ResourceModuleLock ownResources;
+    const RegionalSettings::LocaleHold locale;   // one locale for the whole report, read once
 
     WriteLine ("");
 
@@ -195,7 +196,7 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
     sortedGsms.Clear ();
     storyTotals.clear ();
-    std::fill (std::begin (storySlot), std::end (storySlot), 0);
+    std::fill (std::begin (storyAt), std::end (storyAt), nullptr);
     gsmT.Clear ();
     visitedGsms.Clear ();
     for (API_ElemTypeID type : LibPartCensusTypes) {
@@ -281,13 +282,10 @@ void RefreshData::PopulateTree ()
                 continue;
             if (!floors.IsInEnabledFloor (elem.header.floorInd))
                 continue;
-            const Int16 story = elem.header.floorInd;
-            const API_ElemTypeID censusType = CensusTypeOf (elem.header);
-            const Int64 polygons = census.CountPolygons (elem);
-            census.totalPolygons += polygons;
-            census.AddToStory (story, censusType, polygons);
+            census.totalPolygons += census.CountPolygons (elem);
         }
     }
+    census.SumStoryTotals ();
     census.WriteReportAndSort ();
     newCensus.completed = true;
     delete newCensus.previous;
@@ -300,33 +298,48 @@ void RefreshData::ResetSessionFlags ()
     unreadablePartHidden = false;
 }
 
-void RefreshData::AddToStory (Int16 story, API_ElemTypeID censusType, Int64 polygons)
+// Elements come by kind, then index, so stories alternate from one element to the next: a table by
+// story index finds a story's totals at once; a story outside it is searched for.
+StoryTotals& RefreshData::StoryOf (Int16 story)
 {
-    if (censusType < 0 || censusType >= CensusTypeCount)
-        return;   // not counted anywhere (CountPolygons)
-    // Elements come by kind, then index, so stories alternate: a table by story index finds the
-    // usual story at once; a story outside it, or past 255 stories, is searched for.
-    const bool inTable = story >= -128 && story <= 127;
-    const UInt8 slot = inTable ? storySlot[story + 128] : 0;
-    StoryTotals* totals = slot != 0 ? &storyTotals[slot - 1] : nullptr;
-    if (totals == nullptr) {
-        auto it = std::lower_bound (storyTotals.begin (), storyTotals.end (), story,
-                                    [] (const StoryTotals& t, Int16 s) { return t.story < s; });
-        if (it == storyTotals.end () || it->story != story) {
-            it = storyTotals.insert (it, StoryTotals ());
-            it->story = story;
-            // Positions after it moved on by one: the table is made again (rare: once per story).
-            std::fill (std::begin (storySlot), std::end (storySlot), 0);
-            for (size_t i = 0; i < storyTotals.size () && i < 255; ++i)
-                if (storyTotals[i].story >= -128 && storyTotals[i].story <= 127)
-                    storySlot[storyTotals[i].story + 128] = static_cast<UInt8> (i + 1);
-        }
-        totals = &*it;
+    if (story >= -128 && story <= 127) {
+        if (StoryTotals* totals = storyAt[story + 128])
+            return *totals;
     }
-    totals->elems += 1;
-    totals->polygons += polygons;
-    totals->elemsPerType[censusType] += 1;
-    totals->polysPerType[censusType] += polygons;
+    return AddStory (story);
+}
+
+// Finds or makes the story's totals in story order (rare: once per story, and per element only
+// for a story outside the table); every table entry is made again, as the totals may have moved.
+StoryTotals& RefreshData::AddStory (Int16 story)
+{
+    auto it = std::lower_bound (storyTotals.begin (), storyTotals.end (), story,
+                                [] (const StoryTotals& t, Int16 s) { return t.story < s; });
+    if (it == storyTotals.end () || it->story != story) {
+        it = storyTotals.insert (it, StoryTotals ());
+        it->story = story;
+        std::fill (std::begin (storyAt), std::end (storyAt), nullptr);
+        for (StoryTotals& totals : storyTotals)
+            if (totals.story >= -128 && totals.story <= 127)
+                storyAt[totals.story + 128] = &totals;
+    }
+    return *it;
+}
+
+void RefreshData::SumStoryTotals ()
+{
+    std::fill (std::begin (elemsPerType), std::end (elemsPerType), 0);
+    std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
+    for (StoryTotals& totals : storyTotals) {
+        totals.elems = 0;
+        totals.polygons = 0;
+        for (API_ElemTypeID type = 0; type < CensusTypeCount; ++type) {
+            totals.elems += totals.elemsPerType[type];
+            totals.polygons += totals.polysPerType[type];
+            elemsPerType[type] += totals.elemsPerType[type];
+            polysPerType[type] += totals.polysPerType[type];
+        }
+    }
 }
 
 std::vector<Int16> LibRow::Stories () const
@@ -408,8 +421,9 @@ Int64 RefreshData::CountPolygons (API_Element& element)
                 sum += comp3D.nPgon;
         }
     }
-    polysPerType[censusType] += sum;
-    elemsPerType[censusType] += 1;
+    StoryTotals& story = StoryOf (element.header.floorInd);
+    story.polysPerType[censusType] += sum;
+    story.elemsPerType[censusType] += 1;
 
     if (row != nullptr) {
         row->count += 1;

@@ -1,8 +1,8 @@
 // Number texts in the user's locale through ICU's decimal formatter.
 //
-// The locale is read from the environment each call: LC_ALL, then LC_NUMERIC, then LANG (the first
-// that is set and not empty). The encoding and modifier parts ("de_DE.UTF-8@euro" gives "de_DE")
-// are dropped. "C", "POSIX" or no setting at all give ICU's root locale: comma groups of three
+// The locale is read from the environment each call, or once while a LocaleHold lives: LC_ALL,
+// then LC_NUMERIC, then LANG (the first that is set and not empty). The encoding and modifier
+// parts ("de_DE.UTF-8@euro" gives "de_DE") are dropped. "C", "POSIX" or no setting at all give ICU's root locale: comma groups of three
 // and a full stop before the fraction, which keeps counts readable in a bare shell.
 #include "census/RegionalSettings.h"
 
@@ -164,6 +164,11 @@ private:
     int32_t primary = 0, secondary = 0, minimumGrouping = 1;
 };
 
+// LocaleHold objects alive, and whether the formatter has been settled for the environment since
+// the outermost one began (then the locale is not read again).
+int holds = 0;
+bool heldLocaleRead = false;
+
 // The decimal formatter of the user's locale: at most three fraction digits, ties to even. Made
 // once per locale and kept: building one costs far more than formatting a number, and a report
 // formats two numbers per line. Null when the locale has none. `integers` is its fast writer.
@@ -174,9 +179,12 @@ const icu::NumberFormat* Formatter (const IntegerWriter** integers = nullptr)
     static IntegerWriter writer;
     static bool tried = false;
 
-    std::string id = UserLocaleId ();
     if (integers != nullptr)
         *integers = &writer;
+    if (holds > 0 && heldLocaleRead)
+        return made.get ();
+    heldLocaleRead = holds > 0;
+    std::string id = UserLocaleId ();
     if (tried && id == madeFor)
         return made.get ();
     tried = true;
@@ -232,6 +240,17 @@ GS::String FormatInteger (int64_t value)
 }
 
 }   // namespace
+
+RegionalSettings::LocaleHold::LocaleHold ()
+{
+    ++holds;
+}
+
+RegionalSettings::LocaleHold::~LocaleHold ()
+{
+    if (--holds == 0)
+        heldLocaleRead = false;
+}
 
 GS::String RegionalSettings::CutInGr (Int32 value)
 {

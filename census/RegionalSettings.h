@@ -12,4 +12,16 @@ public:
     GS::String CutInGr (Int32 value);
     GS::String CutInGr (Int64 value);   // polygon sums, which outgrow 32 bits on large models
     GS::String CutInGr (double percent);
+
+    // While one lives, numbers keep the locale the first of them was formatted in, without reading
+    // the environment for every number: a census report formats two numbers per line, thousands
+    // of lines, and nothing changes the environment while it is written. Holds nest; the locale
+    // is read again for the first number after the last one ends. Local objects only.
+    class LocaleHold {
+    public:
+        LocaleHold ();
+        ~LocaleHold ();
+        LocaleHold (const LocaleHold&) = delete;
+        LocaleHold& operator= (const LocaleHold&) = delete;
+    };
 };

@@ -10,6 +10,7 @@
 #include "store/Data.h"
 #include "store/DetParNames.h"
 
+#include <map>
 #include <numeric>
 #include <string>
 
@@ -325,6 +326,42 @@ TEST_F (CensusWalkTest, StoryTotalsComeFromTheWalkAndKeepToTheStoryScope)
     EXPECT_FALSE (census.scope.allStories);
     EXPECT_EQ (census.scope.fromStory, 1);
     EXPECT_EQ (census.scope.toStory, 2);
+}
+
+// The walk finds a story's totals through a table of story indexes -128..127 and adds a story in
+// order the first time it is met, moving the totals after it: every story keeps its own totals,
+// whatever order the stories come in, in the table or beyond it.
+TEST_F (CensusWalkTest, StoryTotalsHoldForStoriesInAnyOrderInsideAndBeyondTheTable)
+{
+    const std::pair<Int16, Int32> walls[] = {{3, 1},     {-200, 2}, {1, 4},      {300, 8},  {-200, 16},
+                                              {127, 32}, {-128, 64}, {3, 128}, {128, 256}, {-129, 512}};
+    std::map<Int16, std::pair<Int32, Int64>> expected;   // story: elements, polygons
+    for (const auto& wall : walls) {
+        Add (1, {wall.second}, wall.first);
+        expected[wall.first].first += 1;
+        expected[wall.first].second += wall.second;
+    }
+    Place (5, Lamp).story = -129;   // 10, under type 5
+    expected[-129].first += 1;
+    expected[-129].second += 10;
+
+    RefreshData::PopulateTree ();
+    const RefreshData& census = Census ();
+    ASSERT_EQ (census.storyTotals.size (), expected.size ());
+    size_t at = 0;
+    for (const auto& story : expected) {
+        const StoryTotals& totals = census.storyTotals[at++];
+        EXPECT_EQ (totals.story, story.first);
+        EXPECT_EQ (totals.elems, story.second.first) << "story " << story.first;
+        EXPECT_EQ (totals.polygons, story.second.second) << "story " << story.first;
+        EXPECT_EQ (totals.polysPerType[1] + totals.polysPerType[5], totals.polygons) << "story " << story.first;
+    }
+    EXPECT_EQ (census.elemsPerType[1], 10);
+    EXPECT_EQ (census.polysPerType[1], 1023);
+    EXPECT_EQ (census.elemsPerType[5], 1);
+    EXPECT_EQ (census.totalPolygons, 1033);
+    ASSERT_NE (Row (5, Lamp), nullptr);
+    EXPECT_EQ (Row (5, Lamp)->Stories (), (std::vector<Int16>{-129}));
 }
 
 TEST_F (CensusWalkTest, ANewCensusStartsItsStoryTotalsAfresh)

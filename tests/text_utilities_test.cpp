@@ -121,6 +121,31 @@ TEST (CutInGrTest, GroupsDigitsTheLocaleWay)
     }
 }
 
+// A report holds its locale: the environment is read for its first number only, and again for the
+// first number after the last hold ends.
+TEST (CutInGrTest, AHeldLocaleLastsUntilTheLastHoldEnds)
+{
+    LocaleGuard guard ("de_DE.UTF-8");
+    RegionalSettings rs;
+    {
+        const RegionalSettings::LocaleHold outer;
+        EXPECT_EQ (Str (rs.CutInGr (Int32 (1234567))), "1.234.567");
+        setenv ("LC_ALL", "en_US.UTF-8", 1);
+        {
+            const RegionalSettings::LocaleHold inner;
+            EXPECT_EQ (Str (rs.CutInGr (Int64 (1234567))), "1.234.567");
+        }
+        EXPECT_EQ (Str (rs.CutInGr (12.5)), "12,5%") << "the outer hold still lives";
+    }
+    {
+        const RegionalSettings::LocaleHold again;
+        EXPECT_EQ (Str (rs.CutInGr (Int32 (1234567))), "1,234,567") << "a new hold reads the locale again";
+        setenv ("LC_ALL", "de_DE.UTF-8", 1);
+        EXPECT_EQ (Str (rs.CutInGr (Int32 (1234567))), "1,234,567");
+    }
+    EXPECT_EQ (Str (rs.CutInGr (Int32 (1234567))), "1.234.567");
+}
+
 TEST (CutInGrTest, FractionsRoundHalfToEvenAtTheThirdDigitAndDropTrailingZeros)
 {
     LocaleGuard guard ("en_US.UTF-8");
