@@ -35,6 +35,22 @@ std::string Shown (const std::string& name)
     return shown;
 }
 
+// ASCII classes, whatever the program's locale (STEP names and numbers are ASCII).
+inline bool IsDigit (char c)
+{
+    return static_cast<unsigned char> (c - '0') < 10;
+}
+
+inline bool IsAlpha (char c)
+{
+    return static_cast<unsigned char> ((c | 0x20) - 'a') < 26;
+}
+
+inline bool IsNameChar (char c)
+{
+    return IsAlpha (c) || IsDigit (c) || c == '_';
+}
+
 constexpr int MaxDepth = 32;     // deepest nesting of lists and typed values the library is given
 constexpr int MaxChain = 2000;   // longest chain of references (#1 to #2 to ...) the library is given
 
@@ -127,9 +143,9 @@ public:
     {
         Skip ();
         const size_t start = pos;
-        while (pos < text.size () && (std::isalnum (static_cast<unsigned char> (text[pos])) || text[pos] == '_'))
+        while (pos < text.size () && IsNameChar (text[pos]))
             ++pos;
-        if (pos == start || !std::isalpha (static_cast<unsigned char> (text[start])))
+        if (pos == start || !IsAlpha (text[start]))
             Fail ("expected an entity name, found " + Found ());
         return std::string_view (text).substr (start, pos - start);
     }
@@ -147,7 +163,7 @@ public:
         Expect ('#', "'#' and an entity id");
         const size_t start = pos;
         int64_t value = 0;
-        while (pos < text.size () && std::isdigit (static_cast<unsigned char> (text[pos]))) {
+        while (pos < text.size () && IsDigit (text[pos])) {
             if (value <= INT32_MAX)
                 value = value * 10 + (text[pos] - '0');
             ++pos;
@@ -192,7 +208,7 @@ public:
         if (c == '.') {
             ++pos;
             const size_t start = pos;
-            while (pos < text.size () && (std::isalnum (static_cast<unsigned char> (text[pos])) || text[pos] == '_'))
+            while (pos < text.size () && IsNameChar (text[pos]))
                 ++pos;
             if (pos == start || pos >= text.size () || text[pos] != '.')
                 Fail ("expected an enumeration value .NAME., found " + Found ());
@@ -213,19 +229,19 @@ public:
             List (depth + 1);
             return;
         }
-        if (c == '-' || c == '+' || std::isdigit (static_cast<unsigned char> (c))) {
+        if (c == '-' || c == '+' || IsDigit (c)) {
             const size_t start = pos;
             ++pos;
             while (pos < text.size () &&
-                   (std::isdigit (static_cast<unsigned char> (text[pos])) || text[pos] == '.' || text[pos] == 'E' ||
+                   (IsDigit (text[pos]) || text[pos] == '.' || text[pos] == 'E' ||
                     text[pos] == 'e' ||
                     ((text[pos] == '-' || text[pos] == '+') && (text[pos - 1] == 'E' || text[pos - 1] == 'e'))))
                 ++pos;
-            if (!std::isdigit (static_cast<unsigned char> (text[pos - 1])) && text[pos - 1] != '.')
+            if (!IsDigit (text[pos - 1]) && text[pos - 1] != '.')
                 Fail ("expected a number, found '" + text.substr (start, pos - start) + "'");
             return;
         }
-        if (std::isalpha (static_cast<unsigned char> (c))) {
+        if (IsAlpha (c)) {
             NameAsWritten ();
             List (depth + 1);
             return;
@@ -364,20 +380,36 @@ public:
         CheckNesting ();
     }
 
-    // The id index, and the first id defined twice (in the order of the file).
+    // The id index, and the first id defined twice (in the order of the file). Ids no more than a
+    // few times the entities (as files are written) get a table by id; others a sorted list.
     void IndexIds ()
     {
         const auto& entities = index.entities;
-        index.byId.reserve (entities.size ());
-        for (uint32_t i = 0; i < entities.size (); ++i)
-            index.byId.emplace_back (entities[i].id, i);
-        std::sort (index.byId.begin (), index.byId.end ());
+        int32_t largest = 0;
+        for (const StepEntity& e : entities)
+            largest = std::max (largest, e.id);
         size_t twice = StepIndex::npos, first = 0;
-        for (size_t i = 1; i < index.byId.size (); ++i)
-            if (index.byId[i].first == index.byId[i - 1].first && index.byId[i].second < twice) {
-                twice = index.byId[i].second;
-                first = index.byId[i - 1].second;
+        if (static_cast<size_t> (largest) <= 4 * entities.size () + 1024) {
+            index.direct.assign (static_cast<size_t> (largest) + 1, UINT32_MAX);
+            for (uint32_t i = 0; i < entities.size () && twice == StepIndex::npos; ++i) {
+                uint32_t& slot = index.direct[static_cast<size_t> (entities[i].id)];
+                if (slot != UINT32_MAX) {
+                    twice = i;
+                    first = slot;
+                }
+                slot = i;
             }
+        } else {
+            index.byId.reserve (entities.size ());
+            for (uint32_t i = 0; i < entities.size (); ++i)
+                index.byId.emplace_back (entities[i].id, i);
+            std::sort (index.byId.begin (), index.byId.end ());
+            for (size_t i = 1; i < index.byId.size (); ++i)
+                if (index.byId[i].first == index.byId[i - 1].first && index.byId[i].second < twice) {
+                    twice = index.byId[i].second;
+                    first = index.byId[i - 1].second;
+                }
+        }
         if (twice != StepIndex::npos) {
             const StepEntity& e = entities[twice];
             throw Failure{"line " + std::to_string (e.line) + ", #" + std::to_string (e.id) + " " + index.ClassOf (e) +
@@ -429,7 +461,14 @@ public:
             return Frame{at, e.firstReference, e.firstReference + e.referenceCount};
         };
         std::vector<Frame> path;
-        for (const auto& [startId, start] : index.byId) {
+        std::vector<uint32_t> byId;   // positions in the order of their ids
+        byId.reserve (entities.size ());
+        for (const uint32_t at : index.direct)
+            if (at != UINT32_MAX)
+                byId.push_back (at);
+        for (const auto& entry : index.byId)
+            byId.push_back (entry.second);
+        for (const uint32_t start : byId) {
             if (state[start].first != 0)
                 continue;
             path.push_back (frame (start));
@@ -506,6 +545,10 @@ bool IsReadSchema (const std::string& schema)
 
 size_t StepIndex::Find (int32_t id) const
 {
+    if (byId.empty ()) {
+        const uint32_t at = id >= 0 && static_cast<size_t> (id) < direct.size () ? direct[static_cast<size_t> (id)] : UINT32_MAX;
+        return at == UINT32_MAX ? npos : at;
+    }
     const auto found = std::lower_bound (byId.begin (), byId.end (), std::make_pair (id, uint32_t (0)));
     return found != byId.end () && found->first == id ? found->second : npos;
 }

@@ -49,7 +49,9 @@ struct StepIndex {
     static constexpr size_t npos = static_cast<size_t> (-1);
     size_t Find (int32_t id) const;
     const std::string& ClassOf (const StepEntity& e) const { return classes[e.classIndex]; }
-    std::vector<std::pair<int32_t, uint32_t>> byId;   // (id, position), by id: Find's index
+    // Find's index: a position by id (UINT32_MAX none) when ids are dense, else (id, position) by id.
+    std::vector<uint32_t> direct;
+    std::vector<std::pair<int32_t, uint32_t>> byId;
 };
 
 // True when the text starts (after blanks and a UTF-8 byte-order mark) with "ISO-10303-21;".

@@ -227,6 +227,11 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
         {replaced ("#21=IFCLOCALPLACEMENT(#15,", "#21=IFCLOCALPLACEMENT(#31,"),
          "line 39, #31 IFCLOCALPLACEMENT: refers to #21, which leads back to it (a reference cycle)"},
         {replaced ("#45=", "#44="), "line 53, #44 IFCRELVOIDSELEMENT: #44 is defined twice (first at line 52)"},
+        {[&] {   // ids far apart, indexed another way
+             std::string text = replaced ("#44=", "#2000000000=");
+             return text.replace (text.find ("#45="), 4, "#2000000000=");
+         }(),
+         "line 53, #2000000000 IFCRELVOIDSELEMENT: #2000000000 is defined twice (first at line 52)"},
         {replaced ("'Outer wall'", "'Outer wall"), "line 30, #20 IFCWALL: expected ',' or ')', found 'B'"},
         {replaced ("#24=IFCEXTRUDEDAREASOLID(#25,", "#24=IFCEXTRUDEDAREASOLID(#25 #26,"),
          "line 31, #24 IFCEXTRUDEDAREASOLID: expected ',' or ')', found '#'"},
@@ -308,6 +313,19 @@ std::string Copies (const std::string& text, int copies)
             out += '\n';
         }
     return out + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+TEST (IfcImport, FarApartIdsAreReadLikeCloseOnes)
+{
+    // Ids far beyond the number of entities are indexed another way than the usual dense ones.
+    std::string text = ReadText (Data + "wall-window.ifc");
+    text.replace (text.find ("#90="), 4, "#2000000000=");
+    Imported far;
+    std::string error;
+    ASSERT_EQ (Import::ImportIfcText ("wall-window.ifc", text, &far.project, &far.report, &error),
+               Import::ImportStatus::Done)
+        << error;
+    EXPECT_EQ (Saved (far.project), Saved (ImportOk (Data + "wall-window.ifc").project));
 }
 
 TEST (IfcImport, ProductsConvertedInPartsOfTheFileGiveWhatTheyGiveAlone)
