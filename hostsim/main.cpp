@@ -182,7 +182,7 @@ int main (int argc, char** argv)
         Import::ImportStatus status;
         {
             Import::ImportProgress progress (projectPath);
-            status = Import::ImportIfcFile (projectPath, &project, &report, &error, progress.Options ());
+            status = Import::ImportIfcFile (projectPath, &project, &report, &error, progress.Options (Import::DefaultThreads ()));
         }
         if (status == Import::ImportStatus::Cancelled)
             return Fail (130, projectPath + ": import stopped (Ctrl-C)");

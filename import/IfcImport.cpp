@@ -1,6 +1,7 @@
-// The importer: check and index the text, walk its skeleton (IfcModel), convert every counted
-// product's body at two tessellations from small parts of the file (StepPart, IfcGeometry; one
-// part at a time per thread), then build the project: stories, library parts (one per type object, shared body or product, and per distinct
+// The importer: check and index the text; convert the products its classes name at two
+// tessellations from small parts of the file (StepPart, IfcGeometry; a part at a time per thread)
+// while one thread walks the model's skeleton (IfcModel), then the few the walk counts otherwise;
+// then build the project: stories, library parts (one per type object, shared body or product, and per distinct
 // body signature), elements by kind in entity order, and the file text of provenance members.
 #include "IfcImport.h"
 
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <numeric>
@@ -110,63 +112,79 @@ int64_t Sum (const std::vector<int32_t>& v)
 // a part's model stays small.
 constexpr size_t ProductsPerPart = 64;
 
-// Both tessellations of every product, in the order of `products`, on `threads` threads. Each
-// thread has the library read a part of the file at a time (some products with everything they
-// refer to, and the relations that cut their openings), converts them and drops the part.
-// False when cancelled, or, with a message, when the library cannot read a part.
-bool ConvertAll (const std::string& text, const StepIndex& index, const IfcModel& model, const ImportOptions& options,
-                 std::vector<Levels>& out, std::string* error)
+// A product to convert: the coarse tessellation too or not, and the relations cutting its openings.
+struct Job {
+    int32_t id = 0;
+    bool simple = false;
+    const std::vector<int32_t>* voids = nullptr;
+};
+
+// Both tessellations (the coarse one where asked) of every job, in the order of `jobs`, on
+// `threads` threads. Each thread has the library read a part of the file at a time (some products
+// with everything they refer to, the relations that cut their openings, and the project with the
+// units), converts them and drops the part. `first`, when given, runs on one of the threads before
+// it converts (the model's walk, while the others convert); it answers false, with a message, to
+// stop. Progress and Ctrl-C are looked at from the calling thread. False when cancelled (no
+// message), or with a message when `first` fails or the library cannot read a part.
+bool ConvertAll (const std::string& text, const StepIndex& index, size_t project, const std::vector<Job>& jobs,
+                 const ImportOptions& options, std::vector<Levels>& out, std::string* error,
+                 const std::function<bool (std::string*)>& first = nullptr)
 {
-    const std::vector<ProductInfo>& products = model.products;
-    out.assign (products.size (), Levels ());
-    const size_t parts = (products.size () + ProductsPerPart - 1) / ProductsPerPart;
+    out.assign (jobs.size (), Levels ());
+    const size_t parts = (jobs.size () + ProductsPerPart - 1) / ProductsPerPart;
     std::atomic<size_t> next{0}, done{0};
+    std::atomic<int> running{0};
     std::atomic<bool> stopped{false};
     std::mutex failed;
-    size_t failedPart = parts;   // the first part the library could not read, under `failed`
-    IfcGeometry::SetTolerance (model.lengthToMetre);
-    auto work = [&] {
+    size_t failedRank = SIZE_MAX;   // the first failure (`first`'s, then by part), under `failed`
+    auto fail = [&] (size_t rank, const std::string& problem) {
+        const std::lock_guard<std::mutex> lock (failed);
+        if (rank < failedRank) {
+            failedRank = rank;
+            *error = problem;
+        }
+        stopped = true;
+    };
+    auto work = [&] (bool withFirst) {
+        if (withFirst) {
+            std::string problem;
+            if (!first (&problem)) {
+                fail (0, problem);
+                --running;
+                return;
+            }
+        }
         StepPart part (text, index);
         std::vector<std::unique_ptr<IfcGeometry>> kept;
-        for (size_t k; (k = next++) < parts;) {
-            const size_t first = k * ProductsPerPart, last = std::min (products.size (), first + ProductsPerPart);
+        for (size_t k; !stopped && (k = next++) < parts;) {
+            const size_t begin = k * ProductsPerPart, end = std::min (jobs.size (), begin + ProductsPerPart);
             std::vector<uint32_t> roots;
-            if (model.project != StepIndex::npos)
-                roots.push_back (static_cast<uint32_t> (model.project));
-            for (size_t i = first; i < last; ++i) {
-                roots.push_back (static_cast<uint32_t> (index.Find (products[i].id)));
-                for (const int32_t relation : products[i].voids)
-                    roots.push_back (static_cast<uint32_t> (index.Find (relation)));
+            if (project != StepIndex::npos)
+                roots.push_back (static_cast<uint32_t> (project));
+            for (size_t i = begin; i < end; ++i) {
+                roots.push_back (static_cast<uint32_t> (index.Find (jobs[i].id)));
+                if (jobs[i].voids != nullptr)
+                    for (const int32_t relation : *jobs[i].voids)
+                        roots.push_back (static_cast<uint32_t> (index.Find (relation)));
             }
             std::string problem;
             const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem);
             if (library == nullptr) {
-                const std::lock_guard<std::mutex> lock (failed);
-                if (k < failedPart) {
-                    failedPart = k;
-                    *error = problem;
-                }
-                stopped = true;
-                return;
+                fail (k + 1, problem);
+                break;
             }
             auto detailed = std::make_unique<IfcGeometry> (library, DetailedVerticesPerCircle);
             auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
             detailed->KeepMeshes (options.keepMeshes);
             simple->KeepMeshes (options.keepMeshes);
-            for (size_t i = first; i < last; ++i) {
-                if (stopped || (options.cancel != nullptr && *options.cancel)) {
-                    stopped = true;
-                    return;
-                }
-                const ProductInfo& p = products[i];
-                ProductPolygons d = detailed->Convert (p.id);
+            for (size_t i = begin; i < end && !stopped; ++i) {
+                ProductPolygons d = detailed->Convert (jobs[i].id);
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
                 levels.failure = std::move (d.failure);
                 // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
-                if (static_cast<int32_t> (p.kind) >= 4 && static_cast<int32_t> (p.kind) <= 7 &&
-                    !levels.detailed.empty ()) {
-                    levels.simple = simple->Convert (p.id).bodies;
+                if (jobs[i].simple && !levels.detailed.empty ()) {
+                    levels.simple = simple->Convert (jobs[i].id).bodies;
                     if (levels.simple.empty () || Sum (levels.simple) > Sum (levels.detailed))
                         levels.simple = levels.detailed;
                 }
@@ -177,27 +195,27 @@ bool ConvertAll (const std::string& text, const StepIndex& index, const IfcModel
                 kept.push_back (std::move (simple));
             }
         }
+        --running;
     };
     const int threads = std::max (1, std::min (options.threads, 64));
-    std::vector<std::thread> helpers;
-    for (int t = 1; t < threads; ++t)
-        helpers.emplace_back (work);
-    std::thread main (work);
+    running = threads;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back (work, t == 0 && first != nullptr);
     size_t reported = static_cast<size_t> (-1);
-    while (done < products.size () && !stopped) {
+    while (running > 0) {
         if (options.progress && done != reported)
-            options.progress (reported = done, products.size ());
+            options.progress (reported = done, jobs.size ());
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
         if (options.cancel != nullptr && *options.cancel)
             stopped = true;
     }
-    main.join ();
-    for (std::thread& t : helpers)
+    for (std::thread& t : workers)
         t.join ();
     if (stopped)
         return false;
     if (options.progress)
-        options.progress (products.size (), products.size ());
+        options.progress (jobs.size (), jobs.size ());
     return true;
 }
 
@@ -269,6 +287,11 @@ std::vector<std::string> ImportReport::Warnings () const
     return lines;
 }
 
+int DefaultThreads ()
+{
+    return static_cast<int> (std::clamp (std::thread::hardware_concurrency (), 1u, 64u));
+}
+
 bool IsIfcFile (const std::string& path)
 {
     std::ifstream in (path, std::ios::binary);
@@ -325,19 +348,69 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
     }
-    std::unique_ptr<IfcModel> model = IfcModel::Read (text, index, &problem);
-    if (model == nullptr) {
+    // Products are converted by their classes while the model is walked; those the walk counts
+    // otherwise than their class said are converted after it.
+    ConversionPlan plan;
+    if (!PlanConversion (text, index, &plan, &problem)) {
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
+    }
+    IfcGeometry::SetTolerance (plan.lengthToMetre);
+    std::vector<Job> jobs;
+    jobs.reserve (plan.products.size ());
+    for (const ProductToConvert& p : plan.products)
+        jobs.push_back ({p.id, p.simple, &p.voids});
+    std::unique_ptr<IfcModel> model;
+    auto walk = [&] (std::string* walkProblem) {
+        model = IfcModel::Read (text, index, walkProblem);
+        if (model != nullptr)
+            model->skeleton.reset ();
+        return model != nullptr;
+    };
+    std::vector<Levels> planned;
+    if (!ConvertAll (text, index, plan.project, jobs, options, planned, &problem, walk)) {
+        if (problem.empty ())
+            return ImportStatus::Cancelled;
+        *error = name + ": " + problem;
+        return ImportStatus::BadInput;
+    }
+    std::vector<Levels> levels (model->products.size ());
+    std::vector<Job> more;
+    std::vector<size_t> moreFor;
+    for (size_t i = 0; i < model->products.size (); ++i) {
+        const ProductInfo& p = model->products[i];
+        const bool simple = static_cast<int32_t> (p.kind) >= 4 && static_cast<int32_t> (p.kind) <= 7;
+        const auto at = std::lower_bound (plan.products.begin (), plan.products.end (), p.id,
+                                          [] (const ProductToConvert& q, int32_t id) { return q.id < id; });
+        if (at != plan.products.end () && at->id == p.id && (at->simple || !simple)) {
+            levels[i] = std::move (planned[static_cast<size_t> (at - plan.products.begin ())]);
+            if (!simple)
+                levels[i].simple.clear ();
+        } else {
+            more.push_back ({p.id, simple, &p.voids});
+            moreFor.push_back (i);
+        }
+    }
+    planned = std::vector<Levels> ();
+    if (!more.empty ()) {
+        std::vector<Levels> converted;
+        if (!ConvertAll (text, index, plan.project, more, options, converted, &problem)) {
+            if (problem.empty ())
+                return ImportStatus::Cancelled;
+            *error = name + ": " + problem;
+            return ImportStatus::BadInput;
+        }
+        for (size_t k = 0; k < more.size (); ++k)
+            levels[moreFor[k]] = std::move (converted[k]);
     }
     // The library drops entities it cannot read without a word: name them, and refuse a file of
     // which it reads nothing.
     const size_t unread = model->unread.size ();
     std::string unreadText;
     if (unread != 0) {
-        const StepEntity& first = index.entities[model->unread.front ()];
-        unreadText = "line " + std::to_string (first.line) + ", #" + std::to_string (first.id) + " " +
-                     index.ClassOf (first);
+        const StepEntity& firstUnread = index.entities[model->unread.front ()];
+        unreadText = "line " + std::to_string (firstUnread.line) + ", #" + std::to_string (firstUnread.id) + " " +
+                     index.ClassOf (firstUnread);
         if (unread == index.entities.size ()) {
             *error = name + ": the IFC library read none of its " + std::to_string (unread) +
                      " entities (first: " + unreadText + ")";
@@ -348,23 +421,6 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         const size_t at = index.Find (id);
         return at == StepIndex::npos ? 0 : index.entities[at].line;
     };
-
-    // The skeleton is freed beside the conversion when there are threads to spare.
-    std::thread dropSkeleton;
-    if (options.threads > 1)
-        dropSkeleton = std::thread ([skeleton = std::move (model->skeleton)] () mutable { skeleton.reset (); });
-    else
-        model->skeleton.reset ();
-    std::vector<Levels> levels;
-    const bool converted = ConvertAll (text, index, *model, options, levels, &problem);
-    if (dropSkeleton.joinable ())
-        dropSkeleton.join ();
-    if (!converted) {
-        if (problem.empty ())
-            return ImportStatus::Cancelled;
-        *error = name + ": " + problem;
-        return ImportStatus::BadInput;
-    }
 
     ImportReport result;
     result.schema = index.schema;

@@ -31,7 +31,7 @@ constexpr int DetailedVerticesPerCircle = 14;   // the library's normal tessella
 constexpr int SimpleVerticesPerCircle = 6;
 
 struct ImportOptions {
-    int threads = 1;                                            // geometry threads, 1 or more
+    int threads = 1;   // threads reading parts of the file and converting, 1 or more (see DefaultThreads)
     // (0, 0) while the file is read, then products converted of all; from the calling thread.
     std::function<void (size_t done, size_t total)> progress;
     const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
@@ -70,6 +70,9 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
 // The same from text in memory; `name` stands for the file in messages and in the project.
 ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
                             std::string* error, const ImportOptions& options = {});
+
+// The machine's processors (1 to 64): the programs' number of threads unless told otherwise.
+int DefaultThreads ();
 
 // True when the file at `path` starts with the STEP header (whatever its extension).
 bool IsIfcFile (const std::string& path);

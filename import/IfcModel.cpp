@@ -59,6 +59,8 @@
 #include <ifcpp/reader/ReaderSTEP.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <map>
 #include <set>
@@ -209,9 +211,15 @@ int32_t MapSourceOf (const ::IfcProduct& product)
 // items (their source) and those on a layer, which the layer brings.
 enum class Role : uint8_t { Unknown, None, Entity, EntityAndItems, Project };
 
+// A new entity of the class, or null for a class the library does not know.
+std::unique_ptr<BuildingEntity> Specimen (const std::string& upperClass)
+{
+    return std::unique_ptr<BuildingEntity> (EntityFactory::createEntityObject (upperClass));
+}
+
 Role RoleOf (const std::string& upperClass)
 {
-    const std::unique_ptr<BuildingEntity> e (EntityFactory::createEntityObject (upperClass));
+    const std::unique_ptr<BuildingEntity> e = Specimen (upperClass);
     const BuildingEntity* p = e.get ();
     if (p == nullptr)
         return Role::Unknown;
@@ -232,6 +240,65 @@ Role RoleOf (const std::string& upperClass)
 }
 
 }   // namespace
+
+bool PlanConversion (const std::string& text, const StepIndex& index, ConversionPlan* plan, std::string* error)
+{
+    // By class: 0 not counted, 1 counted, 2 counted as a placement. A product's own kind depends on
+    // nothing but its class, but for which of two kinds of one group (lamp or object, slab or roof).
+    std::vector<uint8_t> conversion;
+    std::vector<bool> project, voids;
+    for (const std::string& name : index.classes) {
+        std::unique_ptr<BuildingEntity> specimen = Specimen (name);
+        uint8_t c = 0;
+        if (specimen != nullptr) {
+            bool stair = false;
+            const Entity e (specimen.release ());
+            const int32_t kind = static_cast<int32_t> (OwnKind (e, nullptr, &stair));
+            c = kind == 0 ? 0 : kind >= 4 && kind <= 7 ? 2 : 1;
+            project.push_back (Is<IfcProject> (e));
+            voids.push_back (Is<IfcRelVoidsElement> (e));
+        } else {
+            project.push_back (false);
+            voids.push_back (false);
+        }
+        conversion.push_back (c);
+    }
+    ConversionPlan result;
+    std::vector<uint32_t> projects;
+    std::vector<size_t> slot (index.entities.size (), SIZE_MAX);   // in result.products
+    for (uint32_t at = 0; at < index.entities.size (); ++at) {
+        const StepEntity& e = index.entities[at];
+        if (conversion[e.classIndex] != 0) {
+            slot[at] = result.products.size ();
+            result.products.push_back ({e.id, conversion[e.classIndex] == 2, {}});
+        }
+        if (project[e.classIndex])
+            projects.push_back (at);
+    }
+    // A relation voiding an element refers to it, to the opening and to its owner's history: of
+    // these only the element is converted.
+    for (const StepEntity& e : index.entities)
+        if (voids[e.classIndex])
+            for (uint32_t r = e.firstReference; r < e.firstReference + e.referenceCount; ++r)
+                if (const size_t s = slot[index.references[r]]; s != SIZE_MAX)
+                    result.products[s].voids.push_back (e.id);
+    for (ProductToConvert& p : result.products)
+        std::sort (p.voids.begin (), p.voids.end ());
+    std::sort (result.products.begin (), result.products.end (),
+               [] (const ProductToConvert& a, const ProductToConvert& b) { return a.id < b.id; });
+    if (!projects.empty ()) {
+        StepPart part (text, index);
+        const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (projects), error);
+        if (library == nullptr)
+            return false;
+        if (const shared_ptr<IfcProject> chosen = library->getIfcProject ())
+            result.project = index.Find (chosen->m_entity_id);
+        if (library->getUnitConverter ())
+            result.lengthToMetre = library->getUnitConverter ()->getLengthInMeterFactor ();
+    }
+    *plan = std::move (result);
+    return true;
+}
 
 std::shared_ptr<BuildingModel> IfcModel::ReadPart (std::string text, std::string* error)
 {

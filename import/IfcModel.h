@@ -64,6 +64,24 @@ struct ProductInfo {
     std::vector<int32_t> voids;   // its IfcRelVoidsElement relations (the openings cut from it)
 };
 
+// A product to convert, found by its class alone before the walk (PlanConversion).
+struct ProductToConvert {
+    int32_t id = 0;
+    bool simple = false;          // its class makes a placement (kinds 4 to 7): the coarse tessellation too
+    std::vector<int32_t> voids;   // the IfcRelVoidsElement relations cutting its openings, by id
+};
+
+// What can be converted while the model is walked: every product of a class the walk counts (the
+// walk's products are among them, by id), and the IfcProject the library takes the units from (it
+// reads the projects alone to say which; its position, or npos). False with a message when the
+// library cannot read the projects.
+struct ConversionPlan {
+    std::vector<ProductToConvert> products;
+    size_t project = StepIndex::npos;
+    double lengthToMetre = 1.0;   // the project's length unit
+};
+bool PlanConversion (const std::string& text, const StepIndex& index, ConversionPlan* plan, std::string* error);
+
 class IfcModel {
 public:
     static std::unique_ptr<IfcModel> Read (const std::string& text, const StepIndex& index, std::string* error);

@@ -17,11 +17,11 @@ int main (int argc, char** argv)
                   "Exit status: 0 written, 2 bad usage or bad input, 130 stopped by Ctrl-C.",
                   "tessera-import");
     std::string in, out;
-    int threads = 1;
+    int threads = Import::DefaultThreads ();
     app.add_option ("IN", in, "The IFC file to read")->required ();
     app.add_option ("OUT", out, "The project file to write (JSON); replaced if it exists")->required ();
     bool keepMeshes = false;
-    app.add_option ("--threads", threads, "Threads converting geometry (default 1)")->check (CLI::Range (1, 64));
+    app.add_option ("--threads", threads, "Threads reading and converting (default: the machine's processors)")->check (CLI::Range (1, 64));
     app.add_flag ("--keep-meshes", keepMeshes, "Keep every part of the file read and every mesh until the end (for scripts/bench's memory comparison)");
     try {
         app.parse (argc, argv);

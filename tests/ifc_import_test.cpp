@@ -315,6 +315,32 @@ std::string Copies (const std::string& text, int copies)
     return out + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 
+TEST (IfcImport, APartCountedAsAPlacementOnlyThroughItsAggregateHasItsCoarseBodies)
+{
+    // A round member is converted at the coarse tessellation only as a part of a placement (here
+    // the stair), which only the model's walk finds out: the stair gets the same levels as with a
+    // round railing, a placement by its class, in that place.
+    std::string railingText = ReadText (Data + "stair.ifc");
+    railingText.replace (railingText.find ("#11,#23,$,.HANDRAIL.);"), 22, "#11,#27,$,.HANDRAIL.);");
+    std::string memberText = railingText;
+    memberText.replace (memberText.find ("#33=IFCRAILING("), 15, "#33=IFCMEMBER(");
+    memberText.replace (memberText.find (",.HANDRAIL.);"), 13, ",.MEMBER.);");
+    Imported member, railing;
+    std::string error;
+    ASSERT_EQ (Import::ImportIfcText ("stair.ifc", memberText, &member.project, &member.report, &error),
+               Import::ImportStatus::Done)
+        << error;
+    ASSERT_EQ (Import::ImportIfcText ("stair.ifc", railingText, &railing.project, &railing.report, &error),
+               Import::ImportStatus::Done)
+        << error;
+    auto stairPart = [] (const Imported& m) {
+        return *const_cast<HostSim::Project&> (m.project).FindLibPart (m.At (6, 1).libInd);
+    };
+    for (const char* level : {"Detailed", "Simple", "Block"})
+        EXPECT_EQ (PartBodies (stairPart (member), level), PartBodies (stairPart (railing), level)) << level;
+    EXPECT_LT (Sum (PartBodies (stairPart (member), "Simple")), Sum (PartBodies (stairPart (member), "Detailed")));
+}
+
 TEST (IfcImport, FarApartIdsAreReadLikeCloseOnes)
 {
     // Ids far beyond the number of entities are indexed another way than the usual dense ones.
