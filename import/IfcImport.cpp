@@ -20,6 +20,9 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <fstream>
 #include <functional>
 #include <map>
@@ -363,9 +366,15 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     std::unique_ptr<IfcModel> model;
     auto walk = [&] (std::string* walkProblem) {
         model = IfcModel::Read (text, index, walkProblem);
-        if (model != nullptr)
-            model->skeleton.reset ();
-        return model != nullptr;
+        if (model == nullptr)
+            return false;
+        // Freed on a thread of its own, the skeleton's memory would stay with that thread's heap
+        // and not be used by the others: it is given back to the system.
+        model->skeleton.reset ();
+#ifdef __GLIBC__
+        malloc_trim (0);
+#endif
+        return true;
     };
     std::vector<Levels> planned;
     if (!ConvertAll (text, index, plan.project, jobs, options, planned, &problem, walk)) {
