@@ -376,13 +376,16 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
 #endif
         return true;
     };
-    std::vector<Levels> planned;
-    if (!ConvertAll (text, index, plan.project, jobs, options, planned, &problem, walk)) {
+    // A conversion stopped: by Ctrl-C, or by what the library could not read.
+    auto stopped = [&] {
         if (problem.empty ())
             return ImportStatus::Cancelled;
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
-    }
+    };
+    std::vector<Levels> planned;
+    if (!ConvertAll (text, index, plan.project, jobs, options, planned, &problem, walk))
+        return stopped ();
     std::vector<Levels> levels (model->products.size ());
     std::vector<Job> more;
     std::vector<size_t> moreFor;
@@ -403,12 +406,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     planned = std::vector<Levels> ();
     if (!more.empty ()) {
         std::vector<Levels> converted;
-        if (!ConvertAll (text, index, plan.project, more, options, converted, &problem)) {
-            if (problem.empty ())
-                return ImportStatus::Cancelled;
-            *error = name + ": " + problem;
-            return ImportStatus::BadInput;
-        }
+        if (!ConvertAll (text, index, plan.project, more, options, converted, &problem))
+            return stopped ();
         for (size_t k = 0; k < more.size (); ++k)
             levels[moreFor[k]] = std::move (converted[k]);
     }
