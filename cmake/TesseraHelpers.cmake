@@ -10,17 +10,20 @@ endfunction ()
 
 # tessera_add_test (NAME source...): one GoogleTest program, linked with the add-on, the
 # in-process host and the test support, registered with CTest under NAME. Every such program
-# reuses one precompiled header of GoogleTest and the test support (tests/support/TestPch.h).
+# reuses one precompiled header of GoogleTest and the standard headers (tests/support/TestPch.h),
+# except under a compiler launcher: ccache does not cache a compile that uses one.
 function (tessera_add_test name)
     add_executable (${name} ${ARGN})
     target_link_libraries (${name} PRIVATE tessera_test_support GTest::gtest GTest::gtest_main)
     tessera_driver_options (${name})
-    get_property (pch_owner GLOBAL PROPERTY TESSERA_TEST_PCH_OWNER)
-    if (pch_owner)
-        target_precompile_headers (${name} REUSE_FROM ${pch_owner})
-    else ()
-        target_precompile_headers (${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPch.h)
-        set_property (GLOBAL PROPERTY TESSERA_TEST_PCH_OWNER ${name})
+    if (NOT CMAKE_CXX_COMPILER_LAUNCHER)
+        get_property (pch_owner GLOBAL PROPERTY TESSERA_TEST_PCH_OWNER)
+        if (pch_owner)
+            target_precompile_headers (${name} REUSE_FROM ${pch_owner})
+        else ()
+            target_precompile_headers (${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/TestPch.h)
+            set_property (GLOBAL PROPERTY TESSERA_TEST_PCH_OWNER ${name})
+        endif ()
     endif ()
     add_test (NAME ${name} COMMAND ${name})
     set_tests_properties (${name} PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
