@@ -10,16 +10,23 @@ if [ "$tessera_werror" != ON ] && [ "$tessera_werror" != OFF ]; then
     exit 2
 fi
 
+# Both trees link with lld (package lld, scripts/setup).
+tessera_linker=(-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+                -DCMAKE_MODULE_LINKER_FLAGS=-fuse-ld=lld)
+
 # configure_normal [CMAKE ARGS...]
 configure_normal () {
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_WERROR="$tessera_werror" "$@"
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSERA_WERROR="$tessera_werror" \
+          "${tessera_linker[@]}" "$@"
 }
 
-# configure_sanitizer [CMAKE ARGS...]
+# configure_sanitizer [CMAKE ARGS...]: debug information is line tables only, all a sanitizer's
+# stack needs.
 configure_sanitizer () {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+          -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
           -DTESSERA_SANITIZE=address,undefined -DTESSERA_FUZZ=ON -DTESSERA_BENCH=OFF \
-          -DTESSERA_WERROR="$tessera_werror" "$@"
+          -DTESSERA_WERROR="$tessera_werror" "${tessera_linker[@]}" "$@"
 }
 
 # What a sanitizer finding does: stop the program with a stack.
