@@ -246,7 +246,7 @@ bool PlanConversion (const std::string& text, const StepIndex& index, Conversion
     // By class: 0 not counted, 1 counted, 2 counted as a placement. A product's own kind depends on
     // nothing but its class, but for which of two kinds of one group (lamp or object, slab or roof).
     std::vector<uint8_t> conversion;
-    std::vector<bool> project, voids;
+    std::vector<bool> project, voids, site, shape;
     for (const std::string& name : index.classes) {
         std::unique_ptr<BuildingEntity> specimen = Specimen (name);
         uint8_t c = 0;
@@ -257,9 +257,13 @@ bool PlanConversion (const std::string& text, const StepIndex& index, Conversion
             c = kind == 0 ? 0 : kind >= 4 && kind <= 7 ? 2 : 1;
             project.push_back (Is<IfcProject> (e));
             voids.push_back (Is<IfcRelVoidsElement> (e));
+            site.push_back (Is<IfcSite> (e));
+            shape.push_back (Is<IfcProductRepresentation> (e));
         } else {
             project.push_back (false);
             voids.push_back (false);
+            site.push_back (false);
+            shape.push_back (false);
         }
         conversion.push_back (c);
     }
@@ -268,7 +272,14 @@ bool PlanConversion (const std::string& text, const StepIndex& index, Conversion
     std::vector<size_t> slot (index.entities.size (), SIZE_MAX);   // in result.products
     for (uint32_t at = 0; at < index.entities.size (); ++at) {
         const StepEntity& e = index.entities[at];
-        if (conversion[e.classIndex] != 0) {
+        // A site counts only with a body of its own: one without a representation is left out.
+        auto represented = [&] {
+            for (uint32_t r = e.firstReference; r < e.firstReference + e.referenceCount; ++r)
+                if (shape[index.entities[index.references[r]].classIndex])
+                    return true;
+            return false;
+        };
+        if (conversion[e.classIndex] != 0 && (!site[e.classIndex] || represented ())) {
             slot[at] = result.products.size ();
             result.products.push_back ({e.id, conversion[e.classIndex] == 2, {}});
         }
