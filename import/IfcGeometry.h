@@ -3,8 +3,8 @@
 // This is the one file that compiles the library's geometry headers (they are heavy).
 //
 // A converter belongs to one thread; several may convert products at once (each keeps its own
-// caches), after SetTolerance, which sets the kernel's one tolerance for all of them. Convert never throws: a product the library cannot convert answers no bodies
-// and the library's reason.
+// caches), after SetTolerance, which sets the kernel's one tolerance for all of them. Convert never
+// throws: a product the library cannot convert answers no bodies and the library's reason.
 #pragma once
 
 #include <cstdint>

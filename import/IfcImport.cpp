@@ -1,8 +1,9 @@
 // The importer: check and index the text; convert the products its classes name at two
 // tessellations from small parts of the file (StepPart, IfcGeometry; a part at a time per thread)
 // while one thread walks the model's skeleton (IfcModel), then the few the walk counts otherwise;
-// then build the project: stories, library parts (one per type object, shared body or product, and per distinct
-// body signature), elements by kind in entity order, and the file text of provenance members.
+// then build the project: stories, library parts (one per type object, shared body or product,
+// and per distinct body signature), elements by kind in entity order, and the file text of
+// provenance members.
 #include "IfcImport.h"
 
 #include "IfcGeometry.h"

@@ -34,7 +34,7 @@ struct ImportOptions {
     int threads = 1;   // threads reading parts of the file and converting, 1 or more (see DefaultThreads)
     // (0, 0) while the file is read, then products converted of all; from the calling thread.
     std::function<void (size_t done, size_t total)> progress;
-    const std::atomic<bool>* cancel = nullptr;                  // set: stop at the next product
+    const std::atomic<bool>* cancel = nullptr;   // set: stop at the next product
     bool keepMeshes = false;   // keep every part's model and mesh until the end (the benchmark's comparison only)
 };
 

@@ -60,8 +60,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -87,10 +87,10 @@ struct Relations {
     std::map<int32_t, int32_t> parent;      // aggregated part -> whole (first relation, by id)
     std::map<int32_t, int32_t> container;   // product -> spatial structure containing it
     std::map<int32_t, shared_ptr<IfcTypeObject>> type;
-    std::map<int32_t, int32_t> filledOpening;   // element -> the opening it fills
-    std::map<int32_t, int32_t> openingHost;     // opening -> the element it voids
+    std::map<int32_t, int32_t> filledOpening;        // element -> the opening it fills
+    std::map<int32_t, int32_t> openingHost;          // opening -> the element it voids
     std::map<int32_t, std::vector<int32_t>> voids;   // element -> its IfcRelVoidsElement relations, by id
-    std::map<int32_t, Layer> layer;             // representation or item -> layer
+    std::map<int32_t, Layer> layer;                  // representation or item -> layer
 };
 
 Relations ReadRelations (const std::map<int, Entity>& entities)
@@ -234,7 +234,8 @@ Role RoleOf (const std::string& upperClass)
         dynamic_cast<const IfcRelAggregates*> (p) != nullptr ||
         dynamic_cast<const IfcRelContainedInSpatialStructure*> (p) != nullptr ||
         dynamic_cast<const IfcRelDefinesByType*> (p) != nullptr ||
-        dynamic_cast<const IfcRelFillsElement*> (p) != nullptr || dynamic_cast<const IfcRelVoidsElement*> (p) != nullptr)
+        dynamic_cast<const IfcRelFillsElement*> (p) != nullptr ||
+        dynamic_cast<const IfcRelVoidsElement*> (p) != nullptr)
         return Role::Entity;
     return Role::None;
 }

@@ -57,10 +57,10 @@ struct ProductInfo {
     std::string typeGlobalId;
     std::string typeName;
     std::string typeClass;
-    int32_t mapSource = 0;    // the IfcRepresentationMap its body shows, 0 none
-    std::string layer;        // IfcPresentationLayerAssignment's name, empty none
-    bool layerShown = true;   // false only for a layer with style whose LayerOn is false
-    bool hasBody = false;     // has a representation to convert
+    int32_t mapSource = 0;        // the IfcRepresentationMap its body shows, 0 none
+    std::string layer;            // IfcPresentationLayerAssignment's name, empty none
+    bool layerShown = true;       // false only for a layer with style whose LayerOn is false
+    bool hasBody = false;         // has a representation to convert
     std::vector<int32_t> voids;   // its IfcRelVoidsElement relations (the openings cut from it)
 };
 

@@ -21,8 +21,11 @@ int main (int argc, char** argv)
     app.add_option ("IN", in, "The IFC file to read")->required ();
     app.add_option ("OUT", out, "The project file to write (JSON); replaced if it exists")->required ();
     bool keepMeshes = false;
-    app.add_option ("--threads", threads, "Threads reading and converting (default: the machine's processors)")->check (CLI::Range (1, 64));
-    app.add_flag ("--keep-meshes", keepMeshes, "Keep every part of the file read and every mesh until the end (for scripts/bench's memory comparison)");
+    app.add_option ("--threads", threads, "Threads reading and converting (default: the machine's processors)")
+        ->check (CLI::Range (1, 64));
+    app.add_flag (
+        "--keep-meshes", keepMeshes,
+        "Keep every part of the file read and every mesh until the end (for scripts/bench's memory comparison)");
     try {
         app.parse (argc, argv);
     } catch (const CLI::ParseError& e) {

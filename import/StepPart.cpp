@@ -15,8 +15,7 @@ namespace {
 // that stops it reading the entity's later attributes).
 class Rewriter {
 public:
-    Rewriter (const std::string& t, const StepEntity& e, const StepIndex& i, const std::vector<bool>& m,
-              std::string& o)
+    Rewriter (const std::string& t, const StepEntity& e, const StepIndex& i, const std::vector<bool>& m, std::string& o)
         : text (t), pos (e.begin), end (e.end), index (i), member (m), out (o)
     {
     }

@@ -66,7 +66,8 @@ public:
     {
         std::string where = "line " + std::to_string (line);
         if (current != 0)
-            where += ", #" + std::to_string (current) + (currentClass != NoClass ? " " + index.classes[currentClass] : "");
+            where +=
+                ", #" + std::to_string (current) + (currentClass != NoClass ? " " + index.classes[currentClass] : "");
         throw Failure{where + ": " + what};
     }
 
@@ -233,8 +234,7 @@ public:
             const size_t start = pos;
             ++pos;
             while (pos < text.size () &&
-                   (IsDigit (text[pos]) || text[pos] == '.' || text[pos] == 'E' ||
-                    text[pos] == 'e' ||
+                   (IsDigit (text[pos]) || text[pos] == '.' || text[pos] == 'E' || text[pos] == 'e' ||
                     ((text[pos] == '-' || text[pos] == '+') && (text[pos - 1] == 'E' || text[pos - 1] == 'e'))))
                 ++pos;
             if (!IsDigit (text[pos - 1]) && text[pos - 1] != '.')
@@ -514,7 +514,7 @@ private:
     size_t line = 1;
     int32_t current = 0;
     static constexpr uint32_t NoClass = UINT32_MAX;
-    uint32_t currentClass = NoClass;   // of the entity being read, in index.classes
+    uint32_t currentClass = NoClass;       // of the entity being read, in index.classes
     std::vector<int32_t> referenceLines;   // the line of each of index.references while scanning
 
     friend bool Import::ScanStep (const std::string&, StepIndex*, std::string*);
@@ -546,7 +546,8 @@ bool IsReadSchema (const std::string& schema)
 size_t StepIndex::Find (int32_t id) const
 {
     if (byId.empty ()) {
-        const uint32_t at = id >= 0 && static_cast<size_t> (id) < direct.size () ? direct[static_cast<size_t> (id)] : UINT32_MAX;
+        const uint32_t at =
+            id >= 0 && static_cast<size_t> (id) < direct.size () ? direct[static_cast<size_t> (id)] : UINT32_MAX;
         return at == UINT32_MAX ? npos : at;
     }
     const auto found = std::lower_bound (byId.begin (), byId.end (), std::make_pair (id, uint32_t (0)));

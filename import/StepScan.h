@@ -23,9 +23,9 @@ namespace Import {
 
 struct StepEntity {
     int32_t id = 0;
-    int32_t line = 0;         // line of the '#' that starts it, from 1
-    uint32_t classIndex = 0;  // in StepIndex::classes
-    size_t begin = 0;         // its text, from '#' to ';' inclusive
+    int32_t line = 0;          // line of the '#' that starts it, from 1
+    uint32_t classIndex = 0;   // in StepIndex::classes
+    size_t begin = 0;          // its text, from '#' to ';' inclusive
     size_t end = 0;
     uint32_t firstReference = 0;   // its references, in StepIndex::references
     uint32_t referenceCount = 0;

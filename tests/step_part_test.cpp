@@ -51,11 +51,10 @@ TEST (StepPart, ClosureHoldsWhatItsRootsReachAsWrittenInFileOrder)
     std::string error;
     ASSERT_TRUE (Import::ScanStep (text, &index, &error)) << error;
     Import::StepPart part (text, index);
-    EXPECT_EQ (DataOf (part.Closure (Positions (index, {9}))),
-               "#2=IFCCARTESIANPOINT((0.,0.,0.));\n"
-               "#4 = IFCAXIS2PLACEMENT3D( #2 /* origin */ ,$,$);\n"
-               "#9=IFCWALL('w',$,'#1 in a text',$,$,#10,$,$,$);\n"
-               "#10=IFCLOCALPLACEMENT($,#4);\n");
+    EXPECT_EQ (DataOf (part.Closure (Positions (index, {9}))), "#2=IFCCARTESIANPOINT((0.,0.,0.));\n"
+                                                               "#4 = IFCAXIS2PLACEMENT3D( #2 /* origin */ ,$,$);\n"
+                                                               "#9=IFCWALL('w',$,'#1 in a text',$,$,#10,$,$,$);\n"
+                                                               "#10=IFCLOCALPLACEMENT($,#4);\n");
     // Roots that share what they reach give it once; a later closure forgets the earlier one.
     EXPECT_EQ (DataOf (part.Closure (Positions (index, {10, 1}))),
                "#1=IFCPROJECT('p',$,$,$,$,$,$,(#3),$);\n"
@@ -70,9 +69,9 @@ TEST (StepPart, SubsetCutsReferencesToWhatItLeavesOut)
 {
     struct Case {
         const char* what;
-        std::string data;              // #1; #2 to #4 (IFCX()) follow it in the file
+        std::string data;   // #1; #2 to #4 (IFCX()) follow it in the file
         std::vector<int32_t> members;
-        std::string part;              // #1 in the part (the members among #2 to #4 follow it)
+        std::string part;   // #1 in the part (the members among #2 to #4 follow it)
     };
     const std::string others = "#2=IFCX();\n#3=IFCX();\n#4=IFCX();\n";
     const Case cases[] = {
@@ -82,7 +81,9 @@ TEST (StepPart, SubsetCutsReferencesToWhatItLeavesOut)
         {"nested lists", "#1=IFCA(((#2,#3),(#4)));\n", {1, 4}, "#1=IFCA(((),(#4)));\n"},
         {"a typed value's reference becomes $", "#1=IFCA((IFCREF(#2),#3));\n", {1, 3}, "#1=IFCA((IFCREF($),#3));\n"},
         {"an undefined id stays as written", "#1=IFCA(#99,#2);\n", {1}, "#1=IFCA(#99,$);\n"},
-        {"texts, numbers, enums and binaries stay", "#1=IFCA('#2 it''s, (here)',-1.5E-3,.T.,*,\"0F\",#2);\n", {1},
+        {"texts, numbers, enums and binaries stay",
+         "#1=IFCA('#2 it''s, (here)',-1.5E-3,.T.,*,\"0F\",#2);\n",
+         {1},
          "#1=IFCA('#2 it''s, (here)',-1.5E-3,.T.,*,\"0F\",$);\n"},
         {"blanks and comments go", "#1 = IFCA( #2 /* (#3, */ , ( #3 ,#4 ) );\n", {1, 4}, "#1=IFCA($,(#4));\n"},
         {"a complex instance", "#1=(IFCA(#2)IFCB((#2,#3)));\n", {1, 3}, "#1=(IFCA($)IFCB((#3)));\n"},
