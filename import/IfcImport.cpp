@@ -501,7 +501,13 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
                [] (const MissingGeometry& a, const MissingGeometry& b) { return a.id < b.id; });
 
     // Library parts of placements, in the order of their first placement.
-    std::map<PartKey, std::map<PartVariant, Int32>> partIndex;
+    struct Placement {
+        int32_t id;
+        const Gathered* g;
+        PartKey key;
+        PartVariant variant;
+    };
+    std::vector<Placement> placements;
     std::map<PartKey, std::vector<PartVariant>> variantsInOrder;
     for (auto& [id, g] : elements) {
         if (g.root == nullptr)
@@ -509,24 +515,21 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         const Int32 kind = static_cast<Int32> (g.root->kind);
         if (kind < 4 || kind > 7)
             continue;
-        const ProductInfo& r = *g.root;
-        const PartKey key = PartKeyOf (r, id);
-        PartVariant v{g.detailed, g.simple};
-        auto& seen = variantsInOrder[key];
+        placements.push_back ({id, &g, PartKeyOf (*g.root, id), PartVariant{g.detailed, g.simple}});
+        const PartVariant& v = placements.back ().variant;
+        auto& seen = variantsInOrder[placements.back ().key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
             seen.push_back (v);
     }
+    std::map<PartKey, std::map<PartVariant, Int32>> partIndex;
     Json parts = Json::array ();
     std::set<std::string> usedGuids;
-    for (auto& [id, g] : elements) {
-        if (g.root == nullptr)
-            continue;
-        const Int32 kind = static_cast<Int32> (g.root->kind);
-        if (kind < 4 || kind > 7)
-            continue;
+    for (const Placement& placement : placements) {
+        const int32_t id = placement.id;
+        const Gathered& g = *placement.g;
         const ProductInfo& r = *g.root;
-        const PartKey key = PartKeyOf (r, id);
-        PartVariant v{g.detailed, g.simple};
+        const PartKey& key = placement.key;
+        const PartVariant& v = placement.variant;
         auto& known = partIndex[key];
         if (known.count (v) != 0)
             continue;
