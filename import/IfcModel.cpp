@@ -328,8 +328,8 @@ std::shared_ptr<BuildingModel> IfcModel::ReadPart (std::string text, std::string
 std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepIndex& index, std::string* error)
 {
     std::unique_ptr<IfcModel> result (new IfcModel);
-    // The skeleton: the entities of the classes the walk reads, what representations and layers
-    // list, and the project with everything it refers to (units, contexts).
+    // The skeleton: the entities of the classes the walk reads, what layers list, and the project
+    // with everything it refers to (units, contexts).
     std::vector<Role> roles;
     roles.reserve (index.classes.size ());
     for (const std::string& name : index.classes)
