@@ -47,14 +47,15 @@ public:
     LibRow ();   // empty name, counts 0, detLev 4, empty guid, avail FFFTT, flags 0
     LibRow (GS::String name, Int32 count, Int64 polygons, Int16 detLev, GuidStr guid, FFFTT avail, UInt32 flags);
     ~LibRow ();
+    LibRow (const LibRow&) = default;
+    LibRow (LibRow&&) noexcept = default;   // a growing row table moves its rows
+    LibRow& operator= (const LibRow&) = default;
+    LibRow& operator= (LibRow&&) noexcept = default;
 
     // Ranking order: polygons descending, then GUID text descending (byte order of OGSString).
     // Rows equal in both are one entry of a ranked list.
     bool operator> (const LibRow& other) const;
 
-    // What a census reads and writes per placement comes first, in 32 bytes right after the row
-    // table's key: a large census's rows do not stay in the cache, and every placement touches its
-    // row. The name and the GUID text (256 bytes) after them.
     Int32 count;
     Int64 polygons;
     Int16 detLev;   // 0..2 a level, 3 keep, 4 project default, 5 no detail parameter
@@ -91,6 +92,9 @@ struct CensusScope {
     bool skipNullFloor = false;     // story numbers skip zero
 };
 
+// The library-part census types, in report order.
+constexpr API_ElemTypeID LibPartCensusTypes[] = {4, 5, 6, 7, My_StairID};
+
 class RefreshData {
 public:
     RefreshData ();
@@ -105,9 +109,12 @@ public:
 
     // Empties the census and seeds the row tables and the stored detail levels.
     void InitGsmT ();
-    // Counts one element into its row and its story's totals; answers its polygons. The census's
-    // counts per kind and each story's totals are the sums SumStoryTotals makes after the walk.
+    // Counts one element into its part's tally and its story's totals; answers its polygons. The
+    // rows take the tallies (FoldTallies), and the census's counts per kind and each story's
+    // totals are sums (SumStoryTotals), both after the walk.
     Int64 CountPolygons (API_Element& element);
+    // After the walk: each row takes its tally's counts, flags and stories.
+    void FoldTallies ();
     // After the walk: each story's totals, and the census's counts per kind, from the stories'
     // counts per kind.
     void SumStoryTotals ();
@@ -150,6 +157,24 @@ public:
     static void ResetSessionFlags ();
 
 private:
+    // What the walk keeps of a part's row while it counts: the fields each placement reads and
+    // writes, in 32 bytes. A large census has thousands of rows of a few hundred bytes each, too
+    // many to stay in the cache; these stay. FoldTallies puts them into the rows after the walk.
+    struct PlacementTally {
+        Int32 count = 0;
+        UInt32 flags = 0;
+        Int64 polygons = 0;
+        UInt64 storyBits = 0;       // as LibRow::storyBits; other stories go to the row at once
+        bool hasRow = false;        // false: the part could not be read, its placements count nowhere
+        bool wantsChange = false;   // WantsChange of the row, settled when the row is made
+    };
+    // By position of the census type in LibPartCensusTypes, then library-part index: every part
+    // the walk has met under that type.
+    GS::HashTable<Int32, PlacementTally> tallies[sizeof LibPartCensusTypes / sizeof LibPartCensusTypes[0]];
+    // The tally of a placed part met for the first time: reads the part, makes its row and settles
+    // its level. Null when `censusType` is no library-part census type.
+    PlacementTally* MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd);
+
     // The story totals that StoryOf found for story indexes -128..127 (null: not met yet), into
     // storyTotals; made again whenever a story is added there.
     StoryTotals* storyAt[256] = {};
@@ -161,7 +186,5 @@ private:
     static bool unreadablePartHidden;
 };
 
-// The library-part census types, in report order.
-constexpr API_ElemTypeID LibPartCensusTypes[] = {4, 5, 6, 7, My_StairID};
 // The census types the report and the size list show, in order.
 constexpr API_ElemTypeID ReportedCensusTypes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 17, My_StairID};

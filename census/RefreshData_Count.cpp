@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -143,19 +142,22 @@ void RefreshData::SortGsms (API_ElemTypeID censusType)
         return;
     }
 
-    // One copy of the rows, ranked in place and then handed to sortedGsms: a large census has
-    // thousands of rows, and each extra copy costs a few hundred bytes per row.
+    // The rows are ranked by address, then copied once, in order, into sortedGsms: a row is a few
+    // hundred bytes, and a large census ranks thousands. Rows equal in ranking (same polygons,
+    // same GUID text) are one entry: the first one stays.
+    std::vector<const LibRow*> ranked;
+    ranked.reserve (rows->GetSize ());
+    for (const auto& pair : *rows)
+        ranked.push_back (&pair.value);
+    std::stable_sort (ranked.begin (), ranked.end (), [] (const LibRow* a, const LibRow* b) { return *a > *b; });
+    ranked.erase (std::unique (ranked.begin (), ranked.end (),
+                               [] (const LibRow* a, const LibRow* b) { return !(*a > *b) && !(*b > *a); }),
+                  ranked.end ());
     sortedGsms.Put (censusType, std::vector<LibRow> ());
     std::vector<LibRow>& list = *sortedGsms.GetPtr (censusType);
-    list.reserve (rows->GetSize ());
-    for (const auto& pair : *rows)
-        list.push_back (pair.value);
-
-    // Rows equal in ranking (same polygons, same GUID text) are one entry: the first one stays.
-    std::stable_sort (list.begin (), list.end (), std::greater<LibRow> ());
-    list.erase (std::unique (list.begin (), list.end (),
-                             [] (const LibRow& a, const LibRow& b) { return !(a > b) && !(b > a); }),
-                list.end ());
+    list.reserve (ranked.size ());
+    for (const LibRow* row : ranked)
+        list.push_back (*row);
     for (const LibRow& row : list) {
         report.Clear ();
         BuildCountLine (report, row.name, row.count, row.polygons);
@@ -168,8 +170,9 @@ void RefreshData::SortGsms (API_ElemTypeID censusType)
 // PopulateTree visits the scope's candidates (Marquee, FloorCounter) on the floor plan
 // (DatabaseChange) under the progress window (ProgressBar, also the census's one undo step) and
 // counts each accepted element with CountPolygons; the first placement of a library part under a
-// census type makes its row and fixes its detail level, and every placement is brought in line
-// with it. A completed census replaces the previous one; a cancelled one, or one left by an
+// census type makes its row and fixes its detail level (MeetPart), and every placement is brought
+// in line with it. Placements are counted into the parts' tallies, which the rows take after the
+// walk (FoldTallies). A completed census replaces the previous one; a cancelled one, or one left by an
 // exception, is deleted and the previous census stays current, untouched.
 
 namespace {
@@ -199,6 +202,8 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (storyAt), std::end (storyAt), nullptr);
     gsmT.Clear ();
     visitedGsms.Clear ();
+    for (auto& tally : tallies)
+        tally.Clear ();
     for (API_ElemTypeID type : LibPartCensusTypes) {
         gsmT.Add (type, GS::HashTable<Int32, LibRow> ());
         visitedGsms.Add (type, GS::HashTable<Int32, Int32> ());
@@ -285,6 +290,7 @@ void RefreshData::PopulateTree ()
             census.totalPolygons += census.CountPolygons (elem);
         }
     }
+    census.FoldTallies ();
     census.SumStoryTotals ();
     census.WriteReportAndSort ();
     newCensus.completed = true;
@@ -353,14 +359,45 @@ std::vector<Int16> LibRow::Stories () const
     return all;
 }
 
+RefreshData::PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd)
+{
+    static API_LibPart libPart;
+
+    GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (censusType);
+    GS::HashTable<Int32, Int32>* visited = visitedGsms.GetPtr (censusType);
+    if (rows == nullptr || visited == nullptr)
+        return nullptr;
+    visited->Add (libInd, 0);
+    PlacementTally tally;
+    std::memset (&libPart, 0, sizeof libPart);
+    libPart.index = libInd;
+    const GSErrCode err = ACAPI_LibPart_Get (&libPart);
+    delete libPart.location;
+    libPart.location = nullptr;
+    if (err != NoError) {
+        if (!unreadablePartHidden) {
+            ResourceModuleLock ownResources;
+            unreadablePartHidden = Dlg_ErrorMessage (MsgLibPartUnreadable, true).Invoke ();
+        }
+    } else {
+        const UInt32 flags = LibRowAllHotlinked | LibRowNoneInWorkspace;
+        rows->Add (libInd, LibRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone,
+                                   GuidStr (TextOf (libPart.ownUnID).ToCStr ()), FFFTT (false, false, false, true, true),
+                                   flags));
+        SetDetLevNameAndValue (libInd, censusType);
+        tally.hasRow = true;
+        tally.flags = flags;
+        tally.wantsChange = WantsChange (*rows->GetPtr (libInd));
+    }
+    tallies[slot].Add (libInd, tally);
+    return tallies[slot].GetPtr (libInd);
+}
+
 Int64 RefreshData::CountPolygons (API_Element& element)
 {
     static API_ElemInfo3D elemInfo3D;
     static API_Component3D comp3D;
-    static Int32 libInd;
-    static API_LibPart libPart;
 
-    comp3D.typeID = API_BodyComponentKind;
     const API_ElemTypeID elemType = element.header.typeID;
     const Int32 elemIndex = element.header.index;
     // A kind without an entry in the per-type arrays is not counted anywhere.
@@ -368,46 +405,29 @@ Int64 RefreshData::CountPolygons (API_Element& element)
         return 0;
     API_ElemTypeID censusType = elemType;
 
-    LibRow* row = nullptr;   // the placement's row; no row is added after it is found, so it stays put
-    const bool placement = IsLibPartObject (elemType);
-    if (placement) {
-        if (elemType == 6 && element.header.variationID == API_StairVariation)
+    // The placement's tally: found once, it serves the level, the flags and the counts. A part
+    // met for the first time under its census type gets its row first.
+    PlacementTally* tally = nullptr;
+    if (IsLibPartObject (elemType)) {
+        size_t slot = static_cast<size_t> (elemType - LibPartCensusTypes[0]);
+        if (elemType == 6 && element.header.variationID == API_StairVariation) {
             censusType = My_StairID;
-        libInd = GetLibInd (&element);
-        // Every placement passes here. A part with a row has been visited (its row is made right
-        // after its visit is noted), so only a part without a row is looked up in visitedGsms; Add
-        // answers whether it is new. The row found once serves the level, the flags and the counts.
-        GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (censusType);
-        row = rows != nullptr ? rows->GetPtr (libInd) : nullptr;
-        GS::HashTable<Int32, Int32>* visited = row == nullptr ? visitedGsms.GetPtr (censusType) : nullptr;
-        if (visited != nullptr && visited->Add (libInd, 0)) {
-            std::memset (&libPart, 0, sizeof libPart);
-            libPart.index = libInd;
-            const GSErrCode err = ACAPI_LibPart_Get (&libPart);
-            delete libPart.location;
-            libPart.location = nullptr;
-            if (err != NoError) {
-                if (!unreadablePartHidden) {
-                    ResourceModuleLock ownResources;
-                    unreadablePartHidden = Dlg_ErrorMessage (MsgLibPartUnreadable, true).Invoke ();
-                }
-            } else {
-                LibRow newRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone,
-                               GuidStr (TextOf (libPart.ownUnID).ToCStr ()), FFFTT (false, false, false, true, true),
-                               LibRowAllHotlinked | LibRowNoneInWorkspace);
-                gsmT.GetPtr (censusType)->Add (libInd, newRow);
-                SetDetLevNameAndValue (libInd, censusType);
-                row = rows != nullptr ? rows->GetPtr (libInd) : nullptr;
-            }
+            slot = 4;
         }
-        if (row != nullptr) {
-            if (WantsChange (*row))
+        const Int32 libInd = GetLibInd (&element);
+        tally = tallies[slot].GetPtr (libInd);
+        if (tally == nullptr)
+            tally = MeetPart (slot, censusType, libInd);
+        if (tally != nullptr && !tally->hasRow)
+            tally = nullptr;
+        if (tally != nullptr) {
+            if (tally->wantsChange)
                 ChangeElemDetLev (censusType, elemType, elemIndex, libInd, &element);
-            if ((row->flags & LibRowAllHotlinked) != 0 && !IsFromHotlinkModule (&element))
-                row->flags &= ~LibRowAllHotlinked;
-            if ((row->flags & LibRowNoneInWorkspace) != 0 &&
+            if ((tally->flags & LibRowAllHotlinked) != 0 && !IsFromHotlinkModule (&element))
+                tally->flags &= ~LibRowAllHotlinked;
+            if ((tally->flags & LibRowNoneInWorkspace) != 0 &&
                 ACAPI_Element_Filter (elemType, elemIndex, OwnWorkspaceFilter))
-                row->flags &= ~LibRowNoneInWorkspace;
+                tally->flags &= ~LibRowNoneInWorkspace;
         }
     }
 
@@ -421,22 +441,41 @@ Int64 RefreshData::CountPolygons (API_Element& element)
                 sum += comp3D.nPgon;
         }
     }
-    StoryTotals& story = StoryOf (element.header.floorInd);
-    story.polysPerType[censusType] += sum;
-    story.elemsPerType[censusType] += 1;
+    const Int16 story = element.header.floorInd;
+    StoryTotals& totals = StoryOf (story);
+    totals.polysPerType[censusType] += sum;
+    totals.elemsPerType[censusType] += 1;
 
-    if (row != nullptr) {
-        row->count += 1;
-        row->polygons += sum;
-        const Int16 story = element.header.floorInd;
+    if (tally != nullptr) {
+        tally->count += 1;
+        tally->polygons += sum;
         if (story >= -16 && story < 48) {
-            row->storyBits |= UInt64 (1) << (story + 16);
+            tally->storyBits |= UInt64 (1) << (story + 16);
         } else {
-            std::vector<Int16>& others = row->otherStories;
+            std::vector<Int16>& others = gsmT.GetPtr (censusType)->GetPtr (GetLibInd (&element))->otherStories;
             auto it = std::lower_bound (others.begin (), others.end (), story);
             if (it == others.end () || *it != story)
                 others.insert (it, story);
         }
     }
     return sum;
+}
+
+void RefreshData::FoldTallies ()
+{
+    for (size_t slot = 0; slot < sizeof LibPartCensusTypes / sizeof LibPartCensusTypes[0]; ++slot) {
+        GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (LibPartCensusTypes[slot]);
+        if (rows == nullptr)
+            continue;
+        for (const auto& pair : tallies[slot]) {
+            const PlacementTally& tally = pair.value;
+            LibRow* row = tally.hasRow ? rows->GetPtr (pair.key) : nullptr;
+            if (row == nullptr)
+                continue;
+            row->count = tally.count;
+            row->polygons = tally.polygons;
+            row->flags = tally.flags;
+            row->storyBits = tally.storyBits;
+        }
+    }
 }
