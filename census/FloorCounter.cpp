@@ -36,17 +36,6 @@ FloorCounter::FloorCounter (bool allStories, Int32 fromStory, Int32 toStory, boo
     lastStoryIndex = StoryIndexOf (toStory, f, -1);
 }
 
-bool FloorCounter::IsInEnabledFloor (Int16 storyIndex) const
-{
-    if (everyStory)
-        return true;
-    if (currentStoryOnly)
-        return storyIndex == storyInfo.actStory;
-    if (allStories)
-        return true;
-    return firstStoryIndex <= storyIndex && storyIndex <= lastStoryIndex;
-}
-
 void FloorCounter::MultiFloor (Int16 storyIndex)
 {
     if (severalStories)

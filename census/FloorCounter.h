@@ -18,7 +18,17 @@ class FloorCounter {
 public:
     FloorCounter (bool allStories, Int32 fromStory, Int32 toStory, bool currentStoryOnly, bool everyStory);
 
-    bool IsInEnabledFloor (Int16 storyIndex) const;
+    // Inline: a census asks once per element.
+    bool IsInEnabledFloor (Int16 storyIndex) const
+    {
+        if (everyStory)
+            return true;
+        if (currentStoryOnly)
+            return storyIndex == storyInfo.actStory;
+        if (allStories)
+            return true;
+        return firstStoryIndex <= storyIndex && storyIndex <= lastStoryIndex;
+    }
     // Records the story of a chosen element.
     void MultiFloor (Int16 storyIndex);
     // Shows the chosen elements: the all-stories view (window 4, old selection dropped) when they

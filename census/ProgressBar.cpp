@@ -51,11 +51,8 @@ void ProgressBar::NextProcessPhase (Int32 count)
         BeepSound ();
 }
 
-bool ProgressBar::IncBarValue ()
+bool ProgressBar::Update ()
 {
-    ++visited;
-    if (stopwatch.GetElapsedTime () < updateInterval)
-        return true;
     if (ACAPI_Interface (APIIo_IsProcessCanceledID) != NoError) {
         BeepSound ();
         stopwatch.Stop ();

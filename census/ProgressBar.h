@@ -22,10 +22,17 @@ public:
     // Starts the (only) phase with `count` steps; counts of 32767 and more are scaled to the
     // bar's 16-bit range.
     void NextProcessPhase (Int32 count);
-    // One element visited; false when the user asked to stop.
-    bool IncBarValue ();
+    // One element visited; false when the user asked to stop. Inline: a census calls it once per
+    // element, and between the 0.1-second updates it is an increment and one clock reading.
+    bool IncBarValue ()
+    {
+        ++visited;
+        return stopwatch.GetElapsedTime () < updateInterval || Update ();
+    }
 
 private:
+    // The interval has passed: asks the host about a cancel and redraws the bar.
+    bool Update ();
     // visited × scale in single precision, truncated, kept within 0 … bar maximum.
     Int32 ScaledBarValue () const;
 

@@ -53,15 +53,6 @@ const char* ElemID_To_Name (API_ElemTypeID type)
     return elemName;
 }
 
-bool IsLibPartObject (API_ElemTypeID type) { return type >= 4 && type <= 7; }
-
-Int32 GetLibInd (API_Element* element)
-{
-    if (element == nullptr || !IsLibPartObject (element->header.typeID))
-        return 0;
-    return element->libInd;
-}
-
 bool IsFromHotlinkModule (API_Element* element)
 {
     if (element == nullptr || element->header.moduleInstanceInd == 0)

@@ -20,11 +20,17 @@ API_ElemTypeID CensusTypeOf (const API_Elem_Head& head);
 // Name of a census type from string list 151 (string type + 1); "???" outside 0 to 33.
 const char* ElemID_To_Name (API_ElemTypeID type);
 
-// True exactly for the library-part placement kinds 4, 5, 6 and 7 (not for My_StairID).
-bool IsLibPartObject (API_ElemTypeID type);
+// True exactly for the library-part placement kinds 4, 5, 6 and 7 (not for My_StairID). Inline,
+// like GetLibInd: a census asks once per element.
+inline bool IsLibPartObject (API_ElemTypeID type) { return type >= 4 && type <= 7; }
 
 // The library-part index of a placement; 0 for any other kind.
-Int32 GetLibInd (API_Element* element);
+inline Int32 GetLibInd (API_Element* element)
+{
+    if (element == nullptr || !IsLibPartObject (element->header.typeID))
+        return 0;
+    return element->libInd;
+}
 
 // The element is a copy placed by a hotlinked module; every host failure answers false.
 bool IsFromHotlinkModule (API_Element* element);
