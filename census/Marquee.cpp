@@ -38,20 +38,13 @@ void GatherSelection (std::vector<Marquee::Candidate>& pairs)
 }
 
 // (type, 1) .. (type, count) for every whole-model type.
-void GatherWholeModel (std::vector<Marquee::Candidate>& pairs)
+void GatherWholeModel (CandidateSet& candidates)
 {
-    Int32 counts[sizeof WholeModelTypes / sizeof WholeModelTypes[0]] = {};
-    USize total = 0;
-    for (size_t t = 0; t < sizeof WholeModelTypes / sizeof WholeModelTypes[0]; ++t) {
+    for (API_ElemTypeID type : WholeModelTypes) {
         Int32 count = 0;
-        ACAPI_Element_GetNum (WholeModelTypes[t], &count);
-        counts[t] = std::max<Int32> (count, 0);
-        total += static_cast<USize> (counts[t]);
+        ACAPI_Element_GetNum (type, &count);
+        candidates.AppendRun (type, 1, count);
     }
-    pairs.reserve (total);
-    for (size_t t = 0; t < sizeof WholeModelTypes / sizeof WholeModelTypes[0]; ++t)
-        for (Int32 index = 1; index <= counts[t]; ++index)
-            pairs.emplace_back (WholeModelTypes[t], index);
 }
 
 }   // namespace
@@ -64,16 +57,17 @@ Marquee::Marquee (bool useSelection, bool wholeModel)
 
     // Whole-model pairs come sorted and each once by construction; a selection comes in the
     // user's order and may name an element twice.
-    std::vector<Candidate> pairs;
     if (selectionInfo.typeID > 0 && useSelection && !wholeModel) {
+        std::vector<Candidate> pairs;
         GatherSelection (pairs);
         if (!std::is_sorted (pairs.begin (), pairs.end ()))
             std::sort (pairs.begin (), pairs.end ());
         pairs.erase (std::unique (pairs.begin (), pairs.end ()), pairs.end ());
+        for (const Candidate& pair : pairs)
+            candidates.Append (pair);
     } else {
-        GatherWholeModel (pairs);
+        GatherWholeModel (candidates);
     }
-    candidates = std::move (pairs);
 }
 
 Marquee::~Marquee () = default;

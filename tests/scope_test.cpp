@@ -8,6 +8,7 @@
 #include "census/Marquee.h"
 #include "host/ACAPI.h"
 
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -168,6 +169,24 @@ TEST_F (ScopeTest, WholeModelVisitsTypesOneToTenAndSeventeenByTypeThenIndex)
     const Pairs expected = {{1, 1}, {1, 2}, {1, 3}, {5, 1}, {5, 2}, {10, 1}, {17, 1}, {17, 2}};
     EXPECT_EQ (marquee.candidates, expected);
     EXPECT_TRUE (marquee.MultiSt ());
+}
+
+TEST (CandidateSetTest, PairsJoinRunsOnlyWhereTheyContinueOne)
+{
+    constexpr Int32 Max = std::numeric_limits<Int32>::max ();
+    CandidateSet set;
+    EXPECT_EQ (set.begin (), set.end ());
+    set.AppendRun (1, 1, 0);
+    set.AppendRun (1, 1, -3);
+    set.AppendRun (1, Max, 2);   // would pass the 32-bit range
+    EXPECT_TRUE (set.empty ());
+
+    set.AppendRun (1, 1, 2);
+    for (const CandidateSet::Candidate& pair : Pairs{{1, 3}, {1, 5}, {2, 6}, {2, Max - 1}, {2, Max}, {5, 1}})
+        set.Append (pair);
+    EXPECT_EQ (set, (Pairs{{1, 1}, {1, 2}, {1, 3}, {1, 5}, {2, 6}, {2, Max - 1}, {2, Max}, {5, 1}}));
+    EXPECT_EQ (set.size (), 8u);
+    EXPECT_EQ (set.Runs ().size (), 5u) << "1..3, 5, 6, Max-1..Max, and type 5";
 }
 
 TEST_F (ScopeTest, SelectedElementsAreVisitedByTypeThenIndexWhateverTheirType)
