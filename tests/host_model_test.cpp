@@ -260,10 +260,10 @@ public:
         HostSim::ParamDef lod;
         lod.name = "lod";
         lod.text = "fine";
-        part.params = {lod};
-        part.detailParam = "lod";
-        part.bodiesByValue = {{"fine", {100, 50}}, {"coarse", {10}}};
-        part.bodies = {7};
+        part.EditParams () = {lod};
+        part.SetDetailParam ("lod");
+        part.EditBodiesByValue () = {{"fine", {100, 50}}, {"coarse", {10}}};
+        part.EditBodies () = {7};
         libInd = host.project.AddLibPart (part).index;
     }
 
@@ -290,9 +290,9 @@ TEST_F (PlacementModelTest, PlacementPolygonsFollowTheirDetailValue)
 
     host.project.FindElement (5, 1)->paramValues["lod"] = "coarse";
     EXPECT_EQ (Polygons (5, 1), 10) << "a changed value shows at the next query";
-    host.project.libParts[0].params[0].text = "coarse";
+    host.project.libParts[0].EditParams ()[0].text = "coarse";
     EXPECT_EQ (Polygons (6, 1), 10);
-    host.project.libParts[0].detailParam.clear ();
+    host.project.libParts[0].SetDetailParam ("");
     EXPECT_EQ (Polygons (5, 2), 7) << "no detail parameter: fixed bodies";
 }
 
