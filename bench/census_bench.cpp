@@ -135,7 +135,7 @@ Bench::Library LibraryOf (const HostSim::Project& project)
     for (const HostSim::LibPart& part : project.libParts) {
         Bench::LibraryPart& entry = library[static_cast<size_t> (part.index)];
         entry.guid = part.guid;
-        for (const HostSim::ParamDef& def : part.params) {
+        for (const HostSim::ParamDef& def : part.Params ()) {
             if (def.type == API_ParTextType && def.typeMod == 0 && detParNames.count (OGSString (def.name.c_str ())) > 0) {
                 entry.detailParam = def.name;
                 break;
@@ -153,11 +153,11 @@ void PrepareLevelSwitch (const HostSim::Project& project, Bench::Library* librar
     settings.detLevValuesGuidIndex.Clear ();
     for (const HostSim::LibPart& part : project.libParts) {
         Bench::LibraryPart& entry = (*library)[static_cast<size_t> (part.index)];
-        if (part.detailParam.empty () || entry.detailParam != part.detailParam)
+        if (part.DetailParam ().empty () || entry.detailParam != part.DetailParam ())
             continue;
         settings.detLevValuesGuidIndex.Add (GuidStr (part.guid.c_str ()), 2);
-        for (const HostSim::ParamDef& def : part.params)
-            if (def.name == part.detailParam)
+        for (const HostSim::ParamDef& def : part.Params ())
+            if (def.name == part.DetailParam ())
                 entry.switchText = def.valueList.front ();
     }
 }

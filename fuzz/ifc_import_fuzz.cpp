@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         }
     for (const HostSim::LibPart& part : project.libParts) {
         const auto sum = [] (const std::vector<Int32>& v) { return std::accumulate (v.begin (), v.end (), 0LL); };
-        Check (sum (part.bodiesByValue.at ("Block")) <= sum (part.bodiesByValue.at ("Detailed")),
+        Check (sum (part.BodiesByValue ().at ("Block")) <= sum (part.BodiesByValue ().at ("Detailed")),
                "Block never has more polygons than Detailed");
     }
     return 0;

@@ -4,6 +4,10 @@
 // the placement's value of the part's detail parameter (its own value, else the part's default
 // text), or the part's fixed counts when that value has no entry. Other elements carry their own.
 // An element without a 3D model (has3D false, or a placement whose library part is gone) fails.
+// A placement without its own value of the detail parameter (most of them) reads the bodies its
+// part keeps for the default value (LibPart::DefaultBodies, a copy of the counts in the part's
+// first cache line, forgotten whenever the part's model is edited), so its cost does not grow
+// with the number of parts; one with its own value looks it up in the part's map.
 //
 // Body numbering: ACAPI_Element_Get3DInfo builds the element's model and numbers its bodies from a
 // running counter (the first model gets 1 .., the next one continues after it; the counter starts
@@ -38,27 +42,14 @@ Bodies BodiesOf (const Project& project, const Element& element)
         return {element.bodies.data (), element.bodies.size ()};
     if (element.libInd < 1 || static_cast<size_t> (element.libInd) > project.libParts.size ())
         return {};
-    const LibPart* part = &project.libParts[static_cast<size_t> (element.libInd - 1)];
-    if (part->detailParam.empty () || part->bodiesByValue.empty ())
-        return Of (part->bodies);
-    const std::string* value = nullptr;
-    auto own = element.paramValues.find (part->detailParam);
-    if (own != element.paramValues.end ()) {
-        value = &own->second;
-    } else {
-        for (const ParamDef& param : part->params) {
-            if (param.name == part->detailParam) {
-                value = &param.text;
-                break;
-            }
-        }
+    const LibPart& part = project.libParts[static_cast<size_t> (element.libInd - 1)];
+    if (!element.paramValues.empty () && !part.DetailParam ().empty ()) {
+        auto own = element.paramValues.find (part.DetailParam ());
+        if (own != element.paramValues.end ())
+            return Of (part.BodiesFor (own->second));
     }
-    if (value != nullptr) {
-        auto byValue = part->bodiesByValue.find (*value);
-        if (byValue != part->bodiesByValue.end ())
-            return Of (byValue->second);
-    }
-    return Of (part->bodies);
+    const BodyCounts& kept = part.DefaultBodies ();
+    return {kept.data (), kept.size ()};
 }
 
 GSErrCode ElementGet3DInfo (API_Client c, API_ElemTypeID type, Int32 index, API_ElemInfo3D* info)

@@ -45,7 +45,7 @@ bool IsPlacementType (API_ElemTypeID type)
 
 const ParamDef* FindParam (const LibPart& part, const std::string& name)
 {
-    for (const ParamDef& def : part.params)
+    for (const ParamDef& def : part.Params ())
         if (def.name == name)
             return &def;
     return nullptr;
@@ -111,12 +111,12 @@ GSErrCode GetActParameters (Host& host, AddonClient&, void* par1, void*)
     if (session.type != 0 && placement == nullptr)
         return APIERR_BADID;
 
-    GSHandle block = BMAllocateHandle (part->params.size () * sizeof (API_AddParType));
+    GSHandle block = BMAllocateHandle (part->Params ().size () * sizeof (API_AddParType));
     if (block == nullptr)
         return APIERR_GENERAL;
     auto* records = reinterpret_cast<API_AddParType*> (*block);
-    for (size_t i = 0; i < part->params.size (); ++i) {
-        const ParamDef& def = part->params[i];
+    for (size_t i = 0; i < part->Params ().size (); ++i) {
+        const ParamDef& def = part->Params ()[i];
         API_AddParType& record = records[i];
         record.typeID = def.type;
         record.typeMod = def.typeMod;

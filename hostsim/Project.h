@@ -1,9 +1,11 @@
 // The stand-in host's project model: what a real host would hold of an open project, as far as
-// add-ons reach it. Plain data, owned by the Host; operations (the *Ops.cpp files) read and change
-// it, the project file (ProjectFile.h) loads and saves it. Element kinds are the host's numbers.
+// add-ons reach it. Plain data (but library parts, LibPart.h, whose model changes only through their
+// accessors), owned by the Host; operations (the *Ops.cpp files) read and change it, the project
+// file (ProjectFile.h) loads and saves it. Element kinds are the host's numbers.
 #pragma once
 
 #include "BodyCounts.h"
+#include "LibPart.h"
 #include "ParamValues.h"
 #include "ProjectText.h"
 #include "api/APIdefs.h"
@@ -19,28 +21,6 @@ struct Story {
     Int16 index = 0;
     std::string name;
     double level = 0.0;
-};
-
-// One parameter of a library part: its declaration and default value.
-struct ParamDef {
-    std::string name;
-    Int32 type = API_ParTextType;   // 12 text; other codes are numeric kinds
-    Int16 typeMod = 0;              // 0 single value, otherwise an array
-    std::string text;               // default value of a text parameter
-    double number = 0.0;            // default value of a numeric parameter
-    std::vector<std::string> valueList;   // offered texts of a text parameter (may be empty)
-};
-
-struct LibPart {
-    Int32 index = 0;     // from 1
-    std::string guid;    // unique-ID text
-    std::string name;
-    std::vector<ParamDef> params;
-    // The parameter whose value picks the bodies, and the polygon counts of the bodies per value
-    // text; a value without an entry (or no detail parameter) uses `bodies`.
-    std::string detailParam;
-    std::map<std::string, std::vector<Int32>> bodiesByValue;
-    std::vector<Int32> bodies;
 };
 
 struct Element {

@@ -467,28 +467,30 @@ void ReadLibParts (const std::string& f, element v, Project& p)
             size_t k = 0;
             for (element param : ArrayOf (*m)) {
                 const std::string paramPath = ItemPath (path + ".params", k++);
-                part.params.push_back (ReadParam (f, param, paramPath));
-                auto same = namePaths.emplace (part.params.back ().name, paramPath);
+                part.EditParams ().push_back (ReadParam (f, param, paramPath));
+                auto same = namePaths.emplace (part.Params ().back ().name, paramPath);
                 if (!same.second)
                     Fail (f, paramPath + ".name",
                           "expected a parameter name of its own, found the one of " + same.first->second);
             }
         }
         if (const element* m = o[4]) {
-            part.detailParam = TextAt (f, *m, path + ".detailParam", "a parameter name", 0, API_ParNameLength - 1);
-            bool found = part.detailParam.empty ();
-            for (const ParamDef& param : part.params)
-                found = found || (param.name == part.detailParam && param.type == API_ParTextType);
+            part.SetDetailParam (
+                std::string (TextAt (f, *m, path + ".detailParam", "a parameter name", 0, API_ParNameLength - 1)));
+            bool found = part.DetailParam ().empty ();
+            for (const ParamDef& param : part.Params ())
+                found = found || (param.name == part.DetailParam () && param.type == API_ParTextType);
             if (!found)
                 Expected (f, path + ".detailParam", "the name of one of this part's text parameters", *m);
         }
         if (const element* m = o[5]) {
             ObjectAt (f, *m, path + ".bodiesByValue", "polygon counts by detail value text");
             for (const auto& [key, counts] : MembersInOrder (*m))
-                part.bodiesByValue[std::string (key)] = CountsAt (f, counts, MemberPath (path + ".bodiesByValue", key));
+                part.EditBodiesByValue ()[std::string (key)] =
+                    CountsAt (f, counts, MemberPath (path + ".bodiesByValue", key));
         }
         if (const element* m = o[6])
-            part.bodies = CountsAt (f, *m, path + ".bodies");
+            part.EditBodies () = CountsAt (f, *m, path + ".bodies");
         p.AddLibPart (std::move (part));
     }
 }
@@ -548,8 +550,8 @@ Element ReadElement (const std::string& f, element v, const Place& path, const P
             for (const auto& [key, value] : MembersInOrder (*m)) {
                 const Place valuePath (paramsPath, key);
                 bool found = part == nullptr;
-                for (size_t k = 0; !found && k < part->params.size (); ++k)
-                    found = part->params[k].name == key && part->params[k].type == API_ParTextType;
+                for (size_t k = 0; !found && k < part->Params ().size (); ++k)
+                    found = part->Params ()[k].name == key && part->Params ()[k].type == API_ParTextType;
                 if (!found)
                     Fail (f, valuePath, "expected the name of a text parameter of library part " +
                                             std::to_string (part->index) + " (" +

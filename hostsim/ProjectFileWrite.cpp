@@ -241,15 +241,15 @@ Json LibPartJson (const LibPart& part)
     Put (entry, "guid", part.guid);
     Put (entry, "name", part.name);
     Json params = Json::array ();
-    for (const ParamDef& d : part.params)
+    for (const ParamDef& d : part.Params ())
         params.push_back (ParamJson (d));
-    Put (entry, "params", std::move (params), part.params.empty ());
-    Put (entry, "detailParam", part.detailParam, part.detailParam.empty ());
+    Put (entry, "params", std::move (params), part.Params ().empty ());
+    Put (entry, "detailParam", part.DetailParam (), part.DetailParam ().empty ());
     Json byValue = Json::object ();
-    for (const auto& [value, counts] : part.bodiesByValue)
+    for (const auto& [value, counts] : part.BodiesByValue ())
         byValue[value] = counts;
-    Put (entry, "bodiesByValue", std::move (byValue), part.bodiesByValue.empty ());
-    Put (entry, "bodies", part.bodies, part.bodies.empty ());
+    Put (entry, "bodiesByValue", std::move (byValue), part.BodiesByValue ().empty ());
+    Put (entry, "bodies", part.Bodies (), part.Bodies ().empty ());
     return entry;
 }
 
@@ -556,25 +556,26 @@ void EditLibPart (Writer& w, ObjectEditor& ed, size_t filePosition, const LibPar
     ed.Put ("name", f.name == m.name, false, [&] { return Quoted (m.name); });
     if (const Span* params = ed.Find ("params")) {
         EditArray (
-            w, params->value, Match (m.params, f.params, [] (const ParamDef& d) { return d.name; }),
+            w, params->value, Match (m.Params (), f.Params (), [] (const ParamDef& d) { return d.name; }),
             [&] (const Span& s, size_t k, size_t i, Edits& own) {
                 ObjectEditor item (w, s.begin, own);
-                EditParam (item, f.params[k], m.params[i]);
+                EditParam (item, f.Params ()[k], m.Params ()[i]);
                 item.Finish ();
             },
-            [&] (size_t i) { return Inline (ParamJson (m.params[i])); }, out);
+            [&] (size_t i) { return Inline (ParamJson (m.Params ()[i])); }, out);
     } else {
-        ed.Put ("params", m.params.empty (), m.params.empty (), [&] {
+        ed.Put ("params", m.Params ().empty (), m.Params ().empty (), [&] {
             Json list = Json::array ();
-            for (const ParamDef& d : m.params)
+            for (const ParamDef& d : m.Params ())
                 list.push_back (ParamJson (d));
             return Inline (list);
         });
     }
-    ed.Put ("detailParam", f.detailParam == m.detailParam, m.detailParam.empty (), [&] { return Quoted (m.detailParam); });
-    ed.Put ("bodiesByValue", f.bodiesByValue == m.bodiesByValue, m.bodiesByValue.empty (),
-            [&] { return BodiesByValueText (w, ed.Find ("bodiesByValue"), m.bodiesByValue); });
-    ed.Put ("bodies", f.bodies == m.bodies, m.bodies.empty (), [&] { return Inline (Json (m.bodies)); });
+    ed.Put ("detailParam", f.DetailParam () == m.DetailParam (), m.DetailParam ().empty (),
+            [&] { return Quoted (m.DetailParam ()); });
+    ed.Put ("bodiesByValue", f.BodiesByValue () == m.BodiesByValue (), m.BodiesByValue ().empty (),
+            [&] { return BodiesByValueText (w, ed.Find ("bodiesByValue"), m.BodiesByValue ()); });
+    ed.Put ("bodies", f.Bodies () == m.Bodies (), m.Bodies ().empty (), [&] { return Inline (Json (m.Bodies ())); });
 }
 
 bool SameElement (const Element& f, const Element& m)

@@ -571,12 +571,12 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         detail.name = DetailParam;
         detail.text = Detailed;
         detail.valueList = {Detailed, Simple, Block};
-        part.params.push_back (detail);
-        part.detailParam = DetailParam;
-        part.bodies = v.detailed;
-        part.bodiesByValue[Detailed] = v.detailed;
-        part.bodiesByValue[Simple] = v.simple.empty () ? v.detailed : v.simple;
-        part.bodiesByValue[Block] = Sum (v.detailed) > 6 ? std::vector<Int32>{6} : v.detailed;
+        part.EditParams ().push_back (detail);
+        part.SetDetailParam (DetailParam);
+        part.EditBodies () = v.detailed;
+        part.EditBodiesByValue ()[Detailed] = v.detailed;
+        part.EditBodiesByValue ()[Simple] = v.simple.empty () ? v.detailed : v.simple;
+        part.EditBodiesByValue ()[Block] = Sum (v.detailed) > 6 ? std::vector<Int32>{6} : v.detailed;
         const Int32 at = p.AddLibPart (part).index;
         known[v] = at;
         parts.push_back (Json{{"guid", part.guid}, {"ifc", ifc}});

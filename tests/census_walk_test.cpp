@@ -43,14 +43,14 @@ public:
         lod.name = "lod";
         lod.text = "Fine";
         lod.valueList = {"Fine", "Medium", "Coarse"};
-        chair.params = {lod};
-        chair.detailParam = "lod";
-        chair.bodiesByValue = {{"Fine", {60, 40}}, {"Medium", {30}}, {"Coarse", {10}}};
+        chair.EditParams () = {lod};
+        chair.SetDetailParam ("lod");
+        chair.EditBodiesByValue () = {{"Fine", {60, 40}}, {"Medium", {30}}, {"Coarse", {10}}};
         host.project.AddLibPart (chair);
         HostSim::LibPart lamp;
         lamp.guid = "{LAMP}";
         lamp.name = "Lamp";
-        lamp.bodies = {5, 5};
+        lamp.EditBodies () = {5, 5};
         host.project.AddLibPart (lamp);
 
         Data& settings = Data::Instance ();

@@ -60,12 +60,12 @@ public:
         width.name = "Width";
         width.type = 2;
         width.number = 0.5;
-        part.params.push_back (width);
+        part.EditParams ().push_back (width);
         HostSim::ParamDef detail;
         detail.name = "Detail";
         detail.text = "Fine";
         detail.valueList = {"Fine", "Medium", "Coarse"};
-        part.params.push_back (detail);
+        part.EditParams ().push_back (detail);
         host.project.AddLibPart (part);
         Place ("Fine");
         Place ("Medium");
@@ -90,7 +90,7 @@ public:
         host.project.AddElement (element);
     }
 
-    HostSim::ParamDef& DetailDef () { return host.project.FindLibPart (Chair)->params[1]; }
+    HostSim::ParamDef& DetailDef () { return host.project.FindLibPart (Chair)->EditParams ()[1]; }
 
     // The chair's row under a census type, added as the census does for a part's first placement.
     void AddRow (API_ElemTypeID censusType, RefreshData& into)

@@ -6,6 +6,7 @@
 #include "host/ACAPI.h"
 #include "shell/APICommon.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -260,10 +261,10 @@ public:
         HostSim::ParamDef lod;
         lod.name = "lod";
         lod.text = "fine";
-        part.params = {lod};
-        part.detailParam = "lod";
-        part.bodiesByValue = {{"fine", {100, 50}}, {"coarse", {10}}};
-        part.bodies = {7};
+        part.EditParams () = {lod};
+        part.SetDetailParam ("lod");
+        part.EditBodiesByValue () = {{"fine", {100, 50}}, {"coarse", {10}}};
+        part.EditBodies () = {7};
         libInd = host.project.AddLibPart (part).index;
     }
 
@@ -290,10 +291,80 @@ TEST_F (PlacementModelTest, PlacementPolygonsFollowTheirDetailValue)
 
     host.project.FindElement (5, 1)->paramValues["lod"] = "coarse";
     EXPECT_EQ (Polygons (5, 1), 10) << "a changed value shows at the next query";
-    host.project.libParts[0].params[0].text = "coarse";
+    host.project.libParts[0].EditParams ()[0].text = "coarse";
     EXPECT_EQ (Polygons (6, 1), 10);
-    host.project.libParts[0].detailParam.clear ();
+    host.project.libParts[0].SetDetailParam ("");
     EXPECT_EQ (Polygons (5, 2), 7) << "no detail parameter: fixed bodies";
+}
+
+// The part keeps the bodies of its default value once asked: each way of editing it, after a walk
+// has asked, shows at the next query, for placements that keep the default and those with their own.
+TEST_F (PlacementModelTest, EveryEditOfAPartShowsAtTheNextQuery)
+{
+    Place (5);
+    Place (5).paramValues["lod"] = "fine";
+    struct Case {
+        const char* what;
+        void (*edit) (HostSim::LibPart&);
+        Int64 kept, own;
+    };
+    const Case cases[] = {
+        {"the default text", [] (HostSim::LibPart& p) { p.EditParams ()[0].text = "coarse"; }, 10, 150},
+        {"the default value's counts, beyond the four held inline",
+         [] (HostSim::LibPart& p) {
+             p.EditBodiesByValue ()["coarse"] = {1, 2, 3, 4, 5};
+         },
+         15, 150},
+        {"the own value's counts", [] (HostSim::LibPart& p) { p.EditBodiesByValue ()["fine"] = {1}; }, 15, 1},
+        {"no detail parameter", [] (HostSim::LibPart& p) { p.SetDetailParam (""); }, 7, 7},
+        {"the fixed counts",
+         [] (HostSim::LibPart& p) {
+             p.EditBodies () = {8, 9};
+         },
+         17, 17},
+    };
+    EXPECT_EQ (Polygons (5, 1), 150);
+    for (const Case& c : cases) {   // each after the previous query of 5/1 kept its bodies
+        c.edit (host.project.libParts[0]);
+        EXPECT_EQ (Polygons (5, 1), c.kept) << c.what;
+        EXPECT_EQ (Polygons (5, 2), c.own) << c.what;
+    }
+
+    // A model built before an edit is read as the part is now.
+    API_ElemInfo3D info{};
+    ASSERT_EQ (ACAPI_Element_Get3DInfo (5, 1, &info), NoError);
+    ASSERT_EQ (info.lbody - info.fbody, 1);
+    host.project.libParts[0].EditBodies () = {3};
+    API_Component3D component{API_BodyComponentKind, info.fbody, 0};
+    ASSERT_EQ (ACAPI_3D_GetComponent (&component), NoError);
+    EXPECT_EQ (component.nPgon, 3);
+    component.index = info.lbody;
+    EXPECT_EQ (ACAPI_3D_GetComponent (&component), APIERR_BADID) << "the model changed since it was built";
+}
+
+// Copies and moves of a part carry bodies of their own: a copy's do not follow the original's
+// edits nor go with it (counts beyond the four held inline live on the heap).
+TEST_F (PlacementModelTest, ACopiedPartKeepsItsOwnBodies)
+{
+    host.project.libParts[0].EditBodiesByValue ()["fine"] = {1, 2, 3, 4, 5, 6};
+    Place (5);
+    ASSERT_EQ (Polygons (5, 1), 21);
+
+    auto original = std::make_unique<HostSim::LibPart> (host.project.libParts[0]);
+    host.project.libParts[0] = *original;
+    original->EditBodiesByValue ()["fine"] = {9};
+    EXPECT_EQ (Polygons (5, 1), 21) << "the original edited";
+    original.reset ();
+    EXPECT_EQ (Polygons (5, 1), 21) << "the original destroyed";
+
+    for (int i = 0; i < 20; ++i)
+        host.project.AddLibPart (HostSim::LibPart ());
+    EXPECT_EQ (Polygons (5, 1), 21) << "moved as the parts grew";
+    HostSim::LibPart taken = std::move (host.project.libParts[0]);
+    host.project.libParts[0] = std::move (taken);
+    EXPECT_EQ (Polygons (5, 1), 21) << "moved out and back";
+    host.project.libParts[0].EditParams ()[0].text = "coarse";
+    EXPECT_EQ (Polygons (5, 1), 10);
 }
 
 TEST_F (PlacementModelTest, ElementsWithoutAModelFailAndBodilessOnesHaveAnEmptyRange)

@@ -96,7 +96,7 @@ std::string Saved (const HostSim::Project& project)
 
 const std::vector<Int32>& PartBodies (const HostSim::LibPart& part, const char* level)
 {
-    return part.bodiesByValue.at (level);
+    return part.BodiesByValue ().at (level);
 }
 
 int64_t Sum (const std::vector<Int32>& v)
@@ -125,9 +125,9 @@ TEST (IfcImport, WallWithOpeningsAndTwoWindowsOfOneType)
     EXPECT_EQ (m.At (4, 2).libInd, 1);
     // The windows stand on the storey of the wall whose openings they fill.
     EXPECT_EQ (m.At (4, 1).story, 0);
-    EXPECT_EQ (part.detailParam, "LevelOfDetail");
-    ASSERT_EQ (part.params.size (), 1u);
-    EXPECT_EQ (part.params[0].valueList, (std::vector<std::string>{"Detailed", "Simple", "Block"}));
+    EXPECT_EQ (part.DetailParam (), "LevelOfDetail");
+    ASSERT_EQ (part.Params ().size (), 1u);
+    EXPECT_EQ (part.Params ()[0].valueList, (std::vector<std::string>{"Detailed", "Simple", "Block"}));
     EXPECT_EQ (PartBodies (part, "Detailed"), (std::vector<Int32>{6, 6}));   // frame and sill
     EXPECT_EQ (PartBodies (part, "Block"), (std::vector<Int32>{6}));
     EXPECT_TRUE (m.report.withoutGeometry.empty ());

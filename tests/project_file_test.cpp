@@ -97,16 +97,16 @@ TEST_F (ProjectFileTest, LoadFillsEveryPartOfTheModel)
     const LibPart& chair = p.libParts[0];
     EXPECT_EQ (chair.index, 1);
     EXPECT_EQ (chair.guid, "{00000000-0000-0000-0000-0000000000A1}");
-    ASSERT_EQ (chair.params.size (), 3u);
-    EXPECT_EQ (chair.params[0].type, 2);
-    EXPECT_EQ (chair.params[0].number, 0.55);
-    EXPECT_EQ (chair.params[1].type, API_ParTextType) << "text is the default kind";
-    EXPECT_EQ (chair.params[1].typeMod, 1);
-    EXPECT_EQ (chair.params[1].text, "Full");
-    EXPECT_EQ (chair.params[2].valueList, (std::vector<std::string>{"Detailed", "Simple", "Block"}));
-    EXPECT_EQ (chair.detailParam, "LevelOfDetail");
-    EXPECT_EQ (chair.bodiesByValue.at ("Detailed"), (std::vector<Int32>{1200, 800}));
-    EXPECT_EQ (chair.bodies, std::vector<Int32>{12});
+    ASSERT_EQ (chair.Params ().size (), 3u);
+    EXPECT_EQ (chair.Params ()[0].type, 2);
+    EXPECT_EQ (chair.Params ()[0].number, 0.55);
+    EXPECT_EQ (chair.Params ()[1].type, API_ParTextType) << "text is the default kind";
+    EXPECT_EQ (chair.Params ()[1].typeMod, 1);
+    EXPECT_EQ (chair.Params ()[1].text, "Full");
+    EXPECT_EQ (chair.Params ()[2].valueList, (std::vector<std::string>{"Detailed", "Simple", "Block"}));
+    EXPECT_EQ (chair.DetailParam (), "LevelOfDetail");
+    EXPECT_EQ (chair.BodiesByValue ().at ("Detailed"), (std::vector<Int32>{1200, 800}));
+    EXPECT_EQ (chair.Bodies (), std::vector<Int32>{12});
     EXPECT_EQ (p.libParts[1].index, 2) << "index implicit by order";
 
     EXPECT_EQ (p.FindElement (1, 1), nullptr) << "a gap is a deleted element";
@@ -291,10 +291,10 @@ TEST_F (ProjectFileTest, ProjectMadeInCodeSavesAndLoadsBack)
     LibPart part;
     part.guid = "{G}";
     part.name = "Thing";
-    part.params.push_back ({"LevelOfDetail", API_ParTextType, 0, "Simple", 0.0, {"Detailed", "Simple"}});
-    part.params.push_back ({"Lengths", 2, 2, "", 1.0 / 3.0, {}});
-    part.detailParam = "LevelOfDetail";
-    part.bodiesByValue = {{"Detailed", {90, 10}}, {"Simple", {5}}};
+    part.EditParams ().push_back ({"LevelOfDetail", API_ParTextType, 0, "Simple", 0.0, {"Detailed", "Simple"}});
+    part.EditParams ().push_back ({"Lengths", 2, 2, "", 1.0 / 3.0, {}});
+    part.SetDetailParam ("LevelOfDetail");
+    part.EditBodiesByValue () = {{"Detailed", {90, 10}}, {"Simple", {5}}};
     p.AddLibPart (part);
     Element placed;
     placed.type = 7;
@@ -571,8 +571,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> NamesFileEntries (
 std::vector<size_t> MatchingEntries (const LibPart& part)
 {
     const HostSim::ParamDef* param = nullptr;
-    for (const auto& d : part.params)
-        if (d.name == part.detailParam)
+    for (const auto& d : part.Params ())
+        if (d.name == part.DetailParam ())
             param = &d;
     std::vector<size_t> matches;
     const auto entries = NamesFileEntries ();
@@ -601,21 +601,21 @@ TEST_F (ProjectFileTest, SampleBuildingHasWhatTheAddonIsTriedOn)
     // Detail parameters against the names file: most match an entry, the sofa only the second
     // Detail3D line, the lamp has none.
     for (const auto& part : p.libParts)
-        EXPECT_TRUE (part.detailParam.empty () || !MatchingEntries (part).empty ()) << part.name;
+        EXPECT_TRUE (part.DetailParam ().empty () || !MatchingEntries (part).empty ()) << part.name;
     EXPECT_EQ (MatchingEntries (*parts.at ("Sofa Berlin")), std::vector<size_t>{2});
-    EXPECT_TRUE (parts.at ("Pendant Lamp")->detailParam.empty ());
-    const auto& pot = parts.at ("Plant Pot")->params[0].valueList;
+    EXPECT_TRUE (parts.at ("Pendant Lamp")->DetailParam ().empty ());
+    const auto& pot = parts.at ("Plant Pot")->Params ()[0].valueList;
     EXPECT_LT (std::set<std::string> (pot.begin (), pot.end ()).size (), pot.size ()) << "a duplicated value text";
 
     // A lower level of detail gives fewer polygons: value texts in names-file order.
     auto total = [] (const std::vector<Int32>& counts) { return std::accumulate (counts.begin (), counts.end (), 0); };
     const auto entries = NamesFileEntries ();
     for (const auto& part : p.libParts) {
-        if (part.detailParam.empty ())
+        if (part.DetailParam ().empty ())
             continue;
         const auto& texts = entries[MatchingEntries (part).front ()].second;
         for (size_t k = 1; k < texts.size (); ++k)
-            EXPECT_LT (total (part.bodiesByValue.at (texts[k])), total (part.bodiesByValue.at (texts[k - 1])))
+            EXPECT_LT (total (part.BodiesByValue ().at (texts[k])), total (part.BodiesByValue ().at (texts[k - 1])))
                 << part.name << " " << texts[k];
     }
 
@@ -627,11 +627,12 @@ TEST_F (ProjectFileTest, SampleBuildingHasWhatTheAddonIsTriedOn)
                 continue;
             if (e->type >= 4 && e->type <= 7) {
                 const LibPart& part = p.libParts[static_cast<size_t> (e->libInd - 1)];
-                auto value = e->paramValues.count (part.detailParam) ? e->paramValues.at (part.detailParam) : "";
-                for (const auto& d : part.params)
-                    if (d.name == part.detailParam && value.empty ())
+                auto value = e->paramValues.count (part.DetailParam ()) ? e->paramValues.at (part.DetailParam ()) : "";
+                for (const auto& d : part.Params ())
+                    if (d.name == part.DetailParam () && value.empty ())
                         value = d.text;
-                const auto& bodies = part.bodiesByValue.count (value) ? part.bodiesByValue.at (value) : part.bodies;
+                const auto& bodies =
+                    part.BodiesByValue ().count (value) ? part.BodiesByValue ().at (value) : part.Bodies ();
                 (part.name == "Fig Tree" ? tree : rest) += total (bodies);
             } else {
                 rest += total (e->bodies.ToVector ());

@@ -314,7 +314,7 @@ TEST_F (LargeCensusTest, PolygonTotalsPastTwoToThe31AreCountedAndReportedInFull)
     HostSim::LibPart tree;
     tree.guid = "{TREE}";
     tree.name = "Tree";
-    tree.bodies = {2000000000, 1000000000};   // 3e9 per placement: past 2^31 within one element
+    tree.EditBodies () = {2000000000, 1000000000};   // 3e9 per placement: past 2^31 within one element
     const Int32 treeInd = host.project.AddLibPart (tree).index;
     constexpr Int32 Trees = 3000;
     for (Int32 i = 0; i < Trees; ++i) {

@@ -70,7 +70,7 @@ public:
             HostSim::LibPart part;
             part.guid = std::string ("{") + name + "}";
             part.name = name;
-            part.bodies = {4};
+            part.EditBodies () = {4};
             host.project.AddLibPart (part);
         }
         HostSim::Element wall;

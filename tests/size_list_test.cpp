@@ -53,11 +53,11 @@ HostSim::LibPart DetailPart (const char* guid, const char* name,
     lod.name = "LevelOfDetail";
     for (const auto& [value, polygons] : bodies) {
         lod.valueList.push_back (value);
-        part.bodiesByValue[value] = polygons;
+        part.EditBodiesByValue ()[value] = polygons;
     }
     lod.text = lod.valueList.front ();
-    part.params = {lod};
-    part.detailParam = "LevelOfDetail";
+    part.EditParams () = {lod};
+    part.SetDetailParam ("LevelOfDetail");
     return part;
 }
 
@@ -106,7 +106,7 @@ public:
         HostSim::LibPart lamp;
         lamp.guid = "{LAMP}";
         lamp.name = "Lamp";
-        lamp.bodies = {5, 5};
+        lamp.EditBodies () = {5, 5};
         host.project.AddLibPart (lamp);
         host.project.AddLibPart (
             DetailPart ("{STAIR}", "Stair", {{"Detailed", {200}}, {"Simple", {100}}, {"Block", {50}}}));
@@ -179,8 +179,8 @@ TEST_F (SizeListTest, GrandTotalZeroGivesZeroShares)
         for (auto& element : slots)
             element->has3D = false;
     for (HostSim::LibPart& part : host.project.libParts) {
-        part.bodies.clear ();
-        part.bodiesByValue.clear ();
+        part.EditBodies ().clear ();
+        part.EditBodiesByValue ().clear ();
     }
     SetListWidth (Wide);
     list->PopulateTree ();

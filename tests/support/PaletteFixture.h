@@ -34,9 +34,9 @@ inline HostSim::LibPart DetailPart (const char* guid, const char* name, std::vec
     lod.name = "LevelOfDetail";
     lod.text = "Detailed";
     lod.valueList = {"Detailed", "Simple", "Block"};
-    part.params = {lod};
-    part.detailParam = "LevelOfDetail";
-    part.bodiesByValue = {{"Detailed", detailed}, {"Simple", simple}, {"Block", block}};
+    part.EditParams () = {lod};
+    part.SetDetailParam ("LevelOfDetail");
+    part.EditBodiesByValue () = {{"Detailed", detailed}, {"Simple", simple}, {"Block", block}};
     return part;
 }
 
@@ -49,7 +49,7 @@ inline void BuildSampleProject (HostSim::Project& project)
     HostSim::LibPart lamp;
     lamp.guid = "{LAMP}";
     lamp.name = "Lamp";
-    lamp.bodies = {5, 5};
+    lamp.EditBodies () = {5, 5};
     project.AddLibPart (lamp);
 
     HostSim::Element wall;

@@ -44,18 +44,18 @@ inline std::string DumpModel (const HostSim::Project& p)
         << p.currentDatabase.typeID << "/" << p.currentDatabase.index << "\n";
     for (const auto& part : p.libParts) {
         out << "part " << part.index << " " << Quoted (part.guid) << " " << Quoted (part.name) << " detail "
-            << Quoted (part.detailParam) << " bodies";
-        for (Int32 n : part.bodies)
+            << Quoted (part.DetailParam ()) << " bodies";
+        for (Int32 n : part.Bodies ())
             out << " " << n;
         out << "\n";
-        for (const auto& d : part.params) {
+        for (const auto& d : part.Params ()) {
             out << "  param " << Quoted (d.name) << " " << d.type << " " << d.typeMod << " " << Quoted (d.text) << " "
                 << Exact (d.number) << " [";
             for (const auto& v : d.valueList)
                 out << " " << Quoted (v);
             out << " ]\n";
         }
-        for (const auto& [value, counts] : part.bodiesByValue) {
+        for (const auto& [value, counts] : part.BodiesByValue ()) {
             out << "  by " << Quoted (value);
             for (Int32 n : counts)
                 out << " " << n;

@@ -82,7 +82,7 @@ HostSim::LibPart MakePart (Random& random, Int32 n)
         def.name = name;
         def.type = 2;
         def.number = random.Between (1, 300) / 100.0;
-        part.params.push_back (def);
+        part.EditParams ().push_back (def);
     }
     // Nine parts in ten have a detail parameter the names file knows.
     if (random.Below (10) != 0) {
@@ -91,18 +91,18 @@ HostSim::LibPart MakePart (Random& random, Int32 n)
         def.name = known.name;
         def.text = known.levels.front ();
         def.valueList = known.levels;
-        part.params.push_back (def);
-        part.detailParam = known.name;
+        part.EditParams ().push_back (def);
+        part.SetDetailParam (known.name);
         // More detail, more polygons: level 0 fine, the last level a box.
         Int32 scale = 400;
         for (const std::string& level : known.levels) {
-            part.bodiesByValue[level] = Bodies (random, scale / 4, scale);
+            part.EditBodiesByValue ()[level] = Bodies (random, scale / 4, scale);
             scale /= 8;
             if (scale < 8)
                 scale = 8;
         }
     }
-    part.bodies = Bodies (random, 6, 120);
+    part.EditBodies () = Bodies (random, 6, 120);
     return part;
 }
 
