@@ -20,5 +20,5 @@ public:
     // Appends `fill` until the length is `length`; nothing when already that long or longer.
     OGSString& Pad (UInt32 length, char fill);
 
-    bool operator< (OGSString other) const;
+    bool operator< (const OGSString& other) const;
 };

@@ -63,6 +63,8 @@ bool IsSingleTextParam (const API_AddParType& record)
 GS::Array<GS::String> ValueTexts (const API_GetParamValuesType& answer)
 {
     GS::Array<GS::String> texts;
+    if (answer.nVals > 0 && answer.nVals <= 256)
+        texts.Reserve (static_cast<UInt32> (answer.nVals));
     const USize size = BMGetHandleSize (answer.strValues);
     const char* bytes = answer.strValues != nullptr ? *answer.strValues : nullptr;
     USize at = 0;

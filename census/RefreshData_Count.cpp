@@ -382,7 +382,7 @@ RefreshData::PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID 
     } else {
         const UInt32 flags = LibRowAllHotlinked | LibRowNoneInWorkspace;
         rows->Add (libInd, LibRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone,
-                                   GuidStr (TextOf (libPart.ownUnID).ToCStr ()), FFFTT (false, false, false, true, true),
+                                   GuidStr (libPart.ownUnID, static_cast<USize> (strnlen (libPart.ownUnID, sizeof libPart.ownUnID - 1))), FFFTT (false, false, false, true, true),
                                    flags));
         SetDetLevNameAndValue (libInd, censusType);
         tally.hasRow = true;

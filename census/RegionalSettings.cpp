@@ -144,16 +144,27 @@ public:
             magnitude /= 10;
         } while (magnitude != 0);
 
-        std::string text = negative ? negativePrefix : positivePrefix;
+        // Written into a buffer piece by piece; a text that does not fit comes back empty, as a
+        // formatter's text of 256 bytes or more does.
+        char out[256];
+        size_t length = 0;
+        auto put = [&] (const std::string& piece) {
+            if (length + piece.size () <= sizeof out)
+                for (char c : piece)
+                    out[length++] = c;
+            else
+                length = sizeof out + 1;
+        };
+        put (negative ? negativePrefix : positivePrefix);
         const bool grouped = grouping && primary > 0 && n - primary >= minimumGrouping;
         for (int i = n - 1; i >= 0; --i) {
-            text += digits[static_cast<int> (plain[i])];
+            put (digits[static_cast<int> (plain[i])]);
             // a separator between the digit of magnitude i and the next one
             if (grouped && i > 0 && i >= primary && (i - primary) % secondary == 0)
-                text += separator;
+                put (separator);
         }
-        text += negative ? negativeSuffix : positiveSuffix;
-        return text;
+        put (negative ? negativeSuffix : positiveSuffix);
+        return length < sizeof out ? std::string (out, length) : std::string ();
     }
 
 private:

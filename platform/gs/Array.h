@@ -5,6 +5,7 @@
 #include "GSTypes.h"
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace GS {
@@ -16,6 +17,8 @@ public:
     Array (std::initializer_list<T> items) : items (items) {}
 
     void Push (const T& item) { items.push_back (item); }
+    void Push (T&& item) { items.push_back (std::move (item)); }
+    void Reserve (UInt32 count) { items.reserve (count); }
     void Insert (UInt32 at, const T& item) { items.insert (items.begin () + at, item); }
     void Delete (UInt32 at) { items.erase (items.begin () + at); }
     void Clear () { items.clear (); }

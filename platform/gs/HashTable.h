@@ -41,6 +41,20 @@ public:
         return true;
     }
 
+    // The same, moving the value in.
+    bool Add (const Key& key, Value&& value)
+    {
+        const UInt64 hash = HashOf (key);
+        if (Find (key, hash) != NotFound)
+            return false;
+        pairs.push_back (Pair{key, std::move (value)});
+        if (2 * pairs.size () > slots.size ())
+            Rebuild ();
+        else
+            Place (hash, pairs.size () - 1);
+        return true;
+    }
+
     // Sets the value of a present key, adds the pair otherwise.
     void Put (const Key& key, const Value& value)
     {
