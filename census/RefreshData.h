@@ -12,6 +12,7 @@
 
 #include "api/APIdefs.h"
 #include "census/GuidStr.h"
+#include "census/PartTallies.h"
 #include "gs/GSString.h"
 #include "gs/HashTable.h"
 #include "shell/APICommon.h"
@@ -157,20 +158,9 @@ public:
     static void ResetSessionFlags ();
 
 private:
-    // What the walk keeps of a part's row while it counts: the fields each placement reads and
-    // writes, in 32 bytes. A large census has thousands of rows of a few hundred bytes each, too
-    // many to stay in the cache; these stay. FoldTallies puts them into the rows after the walk.
-    struct PlacementTally {
-        Int32 count = 0;
-        UInt32 flags = 0;
-        Int64 polygons = 0;
-        UInt64 storyBits = 0;       // as LibRow::storyBits; other stories go to the row at once
-        bool hasRow = false;        // false: the part could not be read, its placements count nowhere
-        bool wantsChange = false;   // WantsChange of the row, settled when the row is made
-    };
-    // By position of the census type in LibPartCensusTypes, then library-part index: every part
-    // the walk has met under that type.
-    GS::HashTable<Int32, PlacementTally> tallies[sizeof LibPartCensusTypes / sizeof LibPartCensusTypes[0]];
+    // By position of the census type in LibPartCensusTypes: every part the walk has met under that
+    // type, with what its placements counted so far (PartTallies.h).
+    PartTallies tallies[sizeof LibPartCensusTypes / sizeof LibPartCensusTypes[0]];
     // The tally of a placed part met for the first time: reads the part, makes its row and settles
     // its level. Null when `censusType` is no library-part census type.
     PlacementTally* MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd);

@@ -49,34 +49,67 @@ namespace {
 
 constexpr Int16 ReportStrResID = 152;
 
-// Appends spaces until the line ends `text`'s width before column `column`; nothing when the
-// line already reaches that far. Widths count characters (TextWidth.h).
-void PadBefore (OGSString& line, UInt32 column, const GS::String& text)
-{
-    const UInt32 width = CharCount (text);
-    if (width < column)
-        PadChars (line, column - width, ' ');
-}
+// A report line as it is built, with its width in characters (TextWidth.h) kept as it grows.
+class CountLine {
+public:
+    explicit CountLine (OGSString& line) : line (line) {}
+    void Start (const GS::String& lead)
+    {
+        line = lead;
+        width = CharCount (lead);
+    }
+    void Append (const char* text, UInt32 chars)
+    {
+        line += text;
+        width += chars;
+    }
+    void Append (const GS::String& text, UInt32 chars)
+    {
+        line += text;
+        width += chars;
+    }
+    // Spaces up to `column`; nothing when the line already reaches it.
+    void PadTo (UInt32 column)
+    {
+        if (width < column) {
+            line.Append (static_cast<USize> (column - width), ' ');
+            width = column;
+        }
+    }
+    // Spaces until the line ends `chars` characters before `column`; nothing when the line already
+    // reaches that far.
+    void PadBefore (UInt32 column, UInt32 chars)
+    {
+        if (chars < column)
+            PadTo (column - chars);
+    }
+
+private:
+    OGSString& line;
+    UInt32 width = 0;
+};
 
 void BuildCountLine (OGSString& line, const GS::String& lead, Int32 count, Int64 polygons)
 {
-    line = lead;
-    PadChars (line, 30, ' ');
-    line += " (";
+    CountLine built (line);
+    built.Start (lead);
+    built.PadTo (30);
+    built.Append (" (", 2);
     const GS::String countText = RegionalSettings ().CutInGr (count);
-    PadBefore (line, 40, countText);
-    line += countText;
-    line += ")";
-    line += " : ";
+    const UInt32 countChars = CharCount (countText);
+    built.PadBefore (40, countChars);
+    built.Append (countText, countChars);
+    built.Append (") : ", 4);
     const GS::String polygonText = RegionalSettings ().CutInGr (polygons);
-    PadBefore (line, 60, polygonText);
-    line += polygonText;
+    const UInt32 polygonChars = CharCount (polygonText);
+    built.PadBefore (60, polygonChars);
+    built.Append (polygonText, polygonChars);
 }
 
 // The line goes as data, so a % in a name shows unchanged.
 void WriteLine (const GS::String& line)
 {
-    WriteReport ("%s", line.ToCStr ());
+    WriteReportText (line.ToCStr ());
 }
 
 GS::String ReportString (Int32 index)
@@ -359,7 +392,7 @@ std::vector<Int16> LibRow::Stories () const
     return all;
 }
 
-RefreshData::PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd)
+PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd)
 {
     static API_LibPart libPart;
 
@@ -389,8 +422,10 @@ RefreshData::PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID 
         tally.flags = flags;
         tally.wantsChange = WantsChange (*rows->GetPtr (libInd));
     }
-    tallies[slot].Add (libInd, tally);
-    return tallies[slot].GetPtr (libInd);
+    PlacementTally& added = tallies[slot].Add (libInd);
+    tally.met = true;
+    added = tally;
+    return &added;
 }
 
 Int64 RefreshData::CountPolygons (API_Element& element)
@@ -415,7 +450,7 @@ Int64 RefreshData::CountPolygons (API_Element& element)
             slot = 4;
         }
         const Int32 libInd = GetLibInd (&element);
-        tally = tallies[slot].GetPtr (libInd);
+        tally = tallies[slot].Find (libInd);
         if (tally == nullptr)
             tally = MeetPart (slot, censusType, libInd);
         if (tally != nullptr && !tally->hasRow)
@@ -467,15 +502,14 @@ void RefreshData::FoldTallies ()
         GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (LibPartCensusTypes[slot]);
         if (rows == nullptr)
             continue;
-        for (const auto& pair : tallies[slot]) {
-            const PlacementTally& tally = pair.value;
-            LibRow* row = tally.hasRow ? rows->GetPtr (pair.key) : nullptr;
+        tallies[slot].ForEach ([rows] (Int32 libInd, const PlacementTally& tally) {
+            LibRow* row = tally.hasRow ? rows->GetPtr (libInd) : nullptr;
             if (row == nullptr)
-                continue;
+                return;
             row->count = tally.count;
             row->polygons = tally.polygons;
             row->flags = tally.flags;
             row->storyBits = tally.storyBits;
-        }
+        });
     }
 }

@@ -102,6 +102,15 @@ void WriteReport (const char* format, ...)
     ACAPI_WriteReport (buffer, false);
 }
 
+void WriteReportText (const char* text)
+{
+    static char buffer[512];
+    const size_t length = text != nullptr ? strnlen (text, sizeof buffer - 1) : 0;
+    std::memcpy (buffer, text != nullptr ? text : "", length);
+    buffer[length] = '\0';
+    ACAPI_WriteReport (buffer, false);
+}
+
 void BeepSound () { GS::SysBeep (1); }
 
 void SetMenuItemState (bool on)

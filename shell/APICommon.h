@@ -41,6 +41,8 @@ bool ElemHead_To_Neig (API_Neig* neig, const API_Elem_Head* head);
 
 // Formats printf-style (cut to 511 characters) and adds the line to the host's report window.
 void WriteReport (const char* format, ...) __attribute__ ((format (printf, 1, 2)));
+// The same as WriteReport ("%s", text), without the formatting: a report writes a line per part.
+void WriteReportText (const char* text);
 
 // One alert sound.
 void BeepSound ();
