@@ -1,9 +1,12 @@
 // The census record's rows: what the two row constructors give, and the ranking order that the
-// ranked lists use (polygons descending, GUID text descending, equal rows one entry).
+// ranked lists use (polygons descending, GUID text descending, equal rows one entry); the part
+// tallies a walk counts into.
+#include "census/PartTallies.h"
 #include "census/RefreshData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -108,6 +111,39 @@ TEST (RefreshDataTest, NewCensusIsEmptyAndNoCensusIsCurrentAtFirst)
         EXPECT_EQ (census.elemsPerType[t], 0) << t;
         EXPECT_EQ (census.polysPerType[t], 0) << t;
     }
+}
+
+
+// A walk's part tallies: an index below the array limit and any other (a damaged model's) are
+// found again with their own state, each is visited once, and an index not met is not found.
+TEST (PartTalliesTest, EveryIndexMetIsFoundAndVisitedOnce)
+{
+    constexpr Int32 Limit = PartTallies::DenseLimit;
+    const std::vector<Int32> met = {7, 0, 1, Limit - 1, Limit, 2147483647, -1, -2147483647 - 1, 300};
+    PartTallies tallies;
+    PlacementTally* first = &tallies.Add (met.front ());
+    first->count = 1;
+    for (size_t i = 1; i < met.size (); ++i)
+        tallies.Add (met[i]).count = static_cast<Int32> (i + 1);
+    for (size_t i = 0; i < met.size (); ++i) {
+        PlacementTally* found = tallies.Find (met[i]);
+        ASSERT_NE (found, nullptr) << met[i];
+        EXPECT_TRUE (found->met);
+        EXPECT_EQ (found->count, static_cast<Int32> (i + 1)) << met[i];
+    }
+    for (Int32 absent : {2, 6, 8, 299, Limit - 2, Limit + 1, -3})
+        EXPECT_EQ (tallies.Find (absent), nullptr) << absent;
+
+    std::multiset<Int32> visited;
+    tallies.ForEach ([&] (Int32 libInd, const PlacementTally& tally) {
+        visited.insert (libInd);
+        EXPECT_EQ (tally.count, static_cast<Int32> (std::find (met.begin (), met.end (), libInd) - met.begin () + 1));
+    });
+    EXPECT_EQ (visited, std::multiset<Int32> (met.begin (), met.end ()));
+
+    tallies.Clear ();
+    EXPECT_EQ (tallies.Find (7), nullptr);
+    EXPECT_EQ (tallies.Find (Limit), nullptr);
 }
 
 }   // namespace
