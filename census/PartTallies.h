@@ -3,9 +3,9 @@
 // and stories), in 32 bytes. The rows (a few hundred bytes each) take them after the walk.
 //
 // A placement finds its part's tally with one read: indexes below DenseLimit (the host numbers its
-// parts from 1) sit in an array by index, which at ten thousand parts stays in the cache; any
-// other index, as a damaged model might give, goes to a hash table. Owned by the census record;
-// a pointer to a tally stays valid until the next Add. Host main thread only.
+// parts from 1) sit in an array by index; any other index, as a damaged model might give, goes to
+// a hash table. Owned by the census record; a pointer to a tally stays valid until the next Add.
+// Host main thread only.
 #pragma once
 
 #include "gs/GSTypes.h"
@@ -37,16 +37,6 @@ public:
     // A tally for a part met for the first time (Find answered null); `met` is set.
     PlacementTally& Add (Int32 libInd);
     void Clear ();
-
-    // Every tally, with its part's index; order unspecified.
-    template <class Visit> void ForEach (Visit visit) const
-    {
-        for (size_t i = 0; i < dense.size (); ++i)
-            if (dense[i].met)
-                visit (static_cast<Int32> (i), dense[i]);
-        for (const auto& pair : sparse)
-            visit (pair.key, pair.value);
-    }
 
 private:
     std::vector<PlacementTally> dense;   // by index, below DenseLimit

@@ -175,22 +175,34 @@ void RefreshData::SortGsms (API_ElemTypeID censusType)
         return;
     }
 
-    // The rows are ranked by address, then copied once, in order, into sortedGsms: a row is a few
-    // hundred bytes, and a large census ranks thousands. Rows equal in ranking (same polygons,
-    // same GUID text) are one entry: the first one stays.
-    std::vector<const LibRow*> ranked;
+    // The rows are ranked by their polygons and address, then copied once, in order, into
+    // sortedGsms: a row is a few hundred bytes, and a large census ranks thousands, more than the
+    // cache holds; a ranking reads a row itself only to break a tie. Rows equal in ranking (same
+    // polygons, same GUID text) are one entry: the first one stays.
+    struct Ranked {
+        Int64 polygons;
+        const LibRow* row;
+    };
+    const auto before = [] (const Ranked& a, const Ranked& b) {
+        return a.polygons != b.polygons ? a.polygons > b.polygons : *a.row > *b.row;
+    };
+    std::vector<Ranked> ranked;
     ranked.reserve (rows->GetSize ());
     for (const auto& pair : *rows)
-        ranked.push_back (&pair.value);
-    std::stable_sort (ranked.begin (), ranked.end (), [] (const LibRow* a, const LibRow* b) { return *a > *b; });
+        ranked.push_back (Ranked{pair.value.polygons, &pair.value});
+    std::stable_sort (ranked.begin (), ranked.end (), before);
     ranked.erase (std::unique (ranked.begin (), ranked.end (),
-                               [] (const LibRow* a, const LibRow* b) { return !(*a > *b) && !(*b > *a); }),
+                               [&] (const Ranked& a, const Ranked& b) { return !before (a, b) && !before (b, a); }),
                   ranked.end ());
     sortedGsms.Put (censusType, std::vector<LibRow> ());
     std::vector<LibRow>& list = *sortedGsms.GetPtr (censusType);
     list.reserve (ranked.size ());
-    for (const LibRow* row : ranked)
-        list.push_back (*row);
+    constexpr size_t Ahead = 8;   // rows asked for before they are copied
+    for (size_t i = 0; i < ranked.size (); ++i) {
+        if (i + Ahead < ranked.size ())
+            __builtin_prefetch (ranked[i + Ahead].row);
+        list.push_back (*ranked[i].row);
+    }
     for (const LibRow& row : list) {
         report.Clear ();
         BuildCountLine (report, row.name, row.count, row.polygons);
@@ -502,14 +514,16 @@ void RefreshData::FoldTallies ()
         GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (LibPartCensusTypes[slot]);
         if (rows == nullptr)
             continue;
-        tallies[slot].ForEach ([rows] (Int32 libInd, const PlacementTally& tally) {
-            LibRow* row = tally.hasRow ? rows->GetPtr (libInd) : nullptr;
-            if (row == nullptr)
-                return;
-            row->count = tally.count;
-            row->polygons = tally.polygons;
-            row->flags = tally.flags;
-            row->storyBits = tally.storyBits;
-        });
+        // Rows in their table's order (one after the other in memory), each with its tally.
+        for (auto& pair : *rows) {
+            const PlacementTally* tally = tallies[slot].Find (pair.key);
+            if (tally == nullptr || !tally->hasRow)
+                continue;
+            LibRow& row = pair.value;
+            row.count = tally->count;
+            row.polygons = tally->polygons;
+            row.flags = tally->flags;
+            row.storyBits = tally->storyBits;
+        }
     }
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -115,8 +114,8 @@ TEST (RefreshDataTest, NewCensusIsEmptyAndNoCensusIsCurrentAtFirst)
 
 
 // A walk's part tallies: an index below the array limit and any other (a damaged model's) are
-// found again with their own state, each is visited once, and an index not met is not found.
-TEST (PartTalliesTest, EveryIndexMetIsFoundAndVisitedOnce)
+// found again with their own state, and an index not met is not found.
+TEST (PartTalliesTest, EveryIndexMetIsFoundAgain)
 {
     constexpr Int32 Limit = PartTallies::DenseLimit;
     const std::vector<Int32> met = {7, 0, 1, Limit - 1, Limit, 2147483647, -1, -2147483647 - 1, 300};
@@ -133,13 +132,6 @@ TEST (PartTalliesTest, EveryIndexMetIsFoundAndVisitedOnce)
     }
     for (Int32 absent : {2, 6, 8, 299, Limit - 2, Limit + 1, -3})
         EXPECT_EQ (tallies.Find (absent), nullptr) << absent;
-
-    std::multiset<Int32> visited;
-    tallies.ForEach ([&] (Int32 libInd, const PlacementTally& tally) {
-        visited.insert (libInd);
-        EXPECT_EQ (tally.count, static_cast<Int32> (std::find (met.begin (), met.end (), libInd) - met.begin () + 1));
-    });
-    EXPECT_EQ (visited, std::multiset<Int32> (met.begin (), met.end ()));
 
     tallies.Clear ();
     EXPECT_EQ (tallies.Find (7), nullptr);
