@@ -110,6 +110,10 @@ public:
 
     // Empties the census and seeds the row tables and the stored detail levels.
     void InitGsmT ();
+    // Makes room in the tables by part for as many parts as `other` met: a census of the same
+    // scope meets about as many again, and its tables then grow without moving their rows (a
+    // large census's rows are megabytes). Only a hint: nothing is added.
+    void SizeLike (const RefreshData& other);
     // Counts one element into its part's tally and its story's totals; answers its polygons. The
     // rows take the tallies (FoldTallies), and the census's counts per kind and each story's
     // totals are sums (SumStoryTotals), both after the walk.

@@ -272,6 +272,23 @@ void RefreshData::InitGsmT ()
     }
 }
 
+void RefreshData::SizeLike (const RefreshData& other)
+{
+    for (API_ElemTypeID type : LibPartCensusTypes) {
+        GS::HashTable<Int32, LibRow>* rows = gsmT.GetPtr (type);
+        const GS::HashTable<Int32, LibRow>* otherRows = other.gsmT.GetPtr (type);
+        if (rows != nullptr && otherRows != nullptr)
+            rows->Reserve (otherRows->GetSize ());
+        GS::HashTable<Int32, Int32>* visited = visitedGsms.GetPtr (type);
+        const GS::HashTable<Int32, Int32>* otherVisited = other.visitedGsms.GetPtr (type);
+        if (visited != nullptr && otherVisited != nullptr)
+            visited->Reserve (otherVisited->GetSize ());
+    }
+    detParName.Reserve (other.detParName.GetSize ());
+    detParIndex.Reserve (other.detParIndex.GetSize ());
+    wantedDetValue.Reserve (other.wantedDetValue.GetSize ());
+}
+
 void RefreshData::PopulateTree ()
 {
     static API_Element elem;
@@ -310,6 +327,9 @@ void RefreshData::PopulateTree ()
     census.scope.fromStory = settings.fromStory;
     census.scope.toStory = settings.toStory;
     census.scope.skipNullFloor = floors.storyInfo.skipNullFloor != 0;
+    // A census of the whole model after another one meets about the same parts again.
+    if (newCensus.previous != nullptr && !census.scope.selectionFound && !newCensus.previous->scope.selectionFound)
+        census.SizeLike (*newCensus.previous);
 
     own_res_str[0] = '\0';
     {

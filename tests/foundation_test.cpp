@@ -63,6 +63,29 @@ TEST (HashTable, LargeTablesKeepEveryKeyThroughGrowthAndDeletes)
     EXPECT_EQ (table.Get (4096), 7);
 }
 
+TEST (HashTable, RoomMadeAheadKeepsThePairsFoundAndInOrder)
+{
+    GS::HashTable<Int32, Int32> table;
+    for (Int32 k = 0; k < 40; ++k)
+        table.Add (k * 4096, k);
+    const Int32* kept = table.GetPtr (39 * 4096);
+    table.Reserve (10);   // less than held: nothing moves
+    EXPECT_EQ (table.GetPtr (39 * 4096), kept);
+    table.Reserve (3000);
+    kept = table.GetPtr (0);
+    for (Int32 k = 40; k < 3000; ++k)
+        ASSERT_TRUE (table.Add (k * 4096, k));
+    EXPECT_EQ (table.GetPtr (0), kept) << "no pair moved while the room lasted";
+    Int32 expected = 0;
+    for (const auto& pair : table) {
+        ASSERT_EQ (pair.key, expected * 4096);
+        ASSERT_EQ (pair.value, expected++);
+    }
+    EXPECT_EQ (expected, 3000);
+    EXPECT_FALSE (table.Add (5 * 4096, 0));
+    EXPECT_EQ (table.Get (2999 * 4096), 2999);
+}
+
 TEST (MemoryHandle, BlocksAreZeroedResizedInPlaceAndReleasedToNull)
 {
     GSHandle h = BMAllocateHandle (4);

@@ -64,6 +64,22 @@ public:
             Add (key, value);
     }
 
+    // Makes room for `count` pairs in all, so that adding up to that many moves no pair.
+    void Reserve (size_t count)
+    {
+        if (count <= pairs.size ())
+            return;
+        pairs.reserve (count);
+        if (2 * count > slots.size ()) {
+            size_t size = 16;
+            while (size < 2 * count)
+                size *= 2;
+            slots.assign (size, 0);
+            for (size_t i = 0; i < pairs.size (); ++i)
+                Place (HashOf (pairs[i].key), i);
+        }
+    }
+
     bool ContainsKey (const Key& key) const { return Find (key, HashOf (key)) != NotFound; }
 
     Value* GetPtr (const Key& key)
