@@ -6,8 +6,13 @@
 #include "host/ACAPI.h"
 #include "shell/APICommon.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -477,6 +482,27 @@ TEST (ParamValues, EmptySetsReadAsEmptyMapsAndCopiesAreIndependent)
     EXPECT_TRUE (values.empty () && values.begin () == values.end ());
     EXPECT_TRUE (values.emplace ("lod", "Medium").second);
     EXPECT_EQ (values.size (), 1u);
+}
+
+// A session script's `fail` step may name exactly the operations the host checks: the names the
+// script is checked against are those the host's sources pass to the failure switch.
+TEST (FailureSwitchTest, EveryOperationTheHostChecksCanBeNamed)
+{
+    HostSim::Host host;
+    const std::regex check (R"re(failures\.Check \("([^"]+)"\))re");
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator (std::string (TESSERA_SOURCE_DIR) + "/hostsim")) {
+        if (entry.path ().extension () != ".cpp" || entry.path ().filename () == "Operations.cpp")
+            continue;   // the list itself
+        std::ifstream in (entry.path ());
+        std::stringstream text;
+        text << in.rdbuf ();
+        const std::string source = text.str ();
+        for (std::sregex_iterator it (source.begin (), source.end (), check), end; it != end; ++it, ++found)
+            EXPECT_TRUE (host.HasOperation ((*it)[1])) << (*it)[1] << " in " << entry.path ().filename ();
+    }
+    EXPECT_GT (found, 0u) << "no check found in the host's sources";
+    EXPECT_FALSE (host.HasOperation ("ACAPI_NoSuchOperation"));
 }
 
 }   // namespace
