@@ -446,9 +446,9 @@ PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, I
         }
     } else {
         const UInt32 flags = LibRowAllHotlinked | LibRowNoneInWorkspace;
-        rows->Add (libInd, LibRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone,
-                                   GuidStr (libPart.ownUnID, static_cast<USize> (strnlen (libPart.ownUnID, sizeof libPart.ownUnID - 1))), FFFTT (false, false, false, true, true),
-                                   flags));
+        const USize guidLength = static_cast<USize> (strnlen (libPart.ownUnID, sizeof libPart.ownUnID - 1));
+        rows->Add (libInd, LibRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone, GuidStr (libPart.ownUnID, guidLength),
+                                   FFFTT (false, false, false, true, true), flags));
         SetDetLevNameAndValue (libInd, censusType);
         tally.hasRow = true;
         tally.flags = flags;
@@ -476,10 +476,11 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     // met for the first time under its census type gets its row first.
     PlacementTally* tally = nullptr;
     if (IsLibPartObject (elemType)) {
+        // The tallies by place in LibPartCensusTypes: kinds 4 to 7 first, stairs last.
         size_t slot = static_cast<size_t> (elemType - LibPartCensusTypes[0]);
         if (elemType == 6 && element.header.variationID == API_StairVariation) {
             censusType = My_StairID;
-            slot = 4;
+            slot = std::size (LibPartCensusTypes) - 1;
         }
         const Int32 libInd = GetLibInd (&element);
         tally = tallies[slot].Find (libInd);
