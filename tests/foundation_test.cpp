@@ -1,5 +1,5 @@
 // Foundation stand-ins: hash table order and uniqueness, memory blocks, GUID text, file names,
-// the stopwatch on a test clock, and resource files with bad input.
+// the stopwatch on a test clock and on the default one, and resource files with bad input.
 #include "gs/Array.h"
 #include "gs/Guid.h"
 #include "gs/HashTable.h"
@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -152,6 +154,36 @@ TEST (Stopwatch, MeasuresOnTheClockSourceGiven)
     watch.Reset ();
     EXPECT_DOUBLE_EQ (watch.GetElapsedTime (), 0.0);
     GS::SetClockSource (nullptr);
+}
+
+// The default clock: while a stopwatch runs, its readings come from the clock thread's latest
+// time. They never go back, across holds and releases, and they keep up with the system's clock
+// (waited for, not timed: a busy machine may run the thread late).
+TEST (Stopwatch, DefaultClockAdvancesWhileRunningAndNeverGoesBack)
+{
+    using namespace std::chrono_literals;
+    GS::SetClockSource (nullptr);
+    double last = 0.0;
+    for (int round = 0; round < 3; ++round) {
+        GS::Stopwatch watch;
+        watch.Start ();
+        const double started = GS::TickingClock::SystemSeconds ();
+        double elapsed = 0.0;
+        for (int wait = 0; wait < 2000 && elapsed < 0.02; ++wait) {
+            std::this_thread::sleep_for (1ms);
+            const double now = GS::Clock::Seconds ();
+            ASSERT_GE (now, last) << "round " << round;
+            last = now;
+            elapsed = watch.GetElapsedTime ();
+        }
+        EXPECT_GE (elapsed, 0.02) << "round " << round;
+        // No more than the system's clock has moved since the start (the reading may lag it).
+        EXPECT_LE (elapsed, GS::TickingClock::SystemSeconds () - started + 0.005) << "round " << round;
+        watch.Stop ();
+        const double kept = watch.GetElapsedTime ();
+        std::this_thread::sleep_for (5ms);
+        EXPECT_EQ (watch.GetElapsedTime (), kept);
+    }
 }
 
 TEST (ResourceFile, BadInputNamesTheFileThePlaceAndWhatWasExpected)

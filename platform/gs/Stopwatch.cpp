@@ -6,8 +6,16 @@ ClockSource Clock::replacement = nullptr;
 
 void SetClockSource (ClockSource source) { Clock::replacement = source; }
 
+Stopwatch::~Stopwatch ()
+{
+    if (running)
+        TickingClock::Release ();
+}
+
 void Stopwatch::Reset ()
 {
+    if (running)
+        TickingClock::Release ();
     accumulated = 0.0;
     running = false;
 }
@@ -15,7 +23,8 @@ void Stopwatch::Reset ()
 void Stopwatch::Start ()
 {
     if (!running) {
-        startedAt = ClockSeconds ();
+        TickingClock::Hold ();
+        startedAt = Clock::Seconds ();
         running = true;
     }
 }
@@ -23,8 +32,9 @@ void Stopwatch::Start ()
 void Stopwatch::Stop ()
 {
     if (running) {
-        accumulated += ClockSeconds () - startedAt;
+        accumulated += Clock::Seconds () - startedAt;
         running = false;
+        TickingClock::Release ();
     }
 }
 

@@ -1,13 +1,13 @@
 // GS::Stopwatch: measures elapsed seconds on a monotonic clock, with reset, start, stop and a
 // reading. The clock is one process-wide source that tests may replace (SetClockSource) so that
 // time-dependent code is checked without waiting; pass null to go back to the default clock, the
-// system's coarse monotonic clock (milliseconds' resolution, cheap to read). Readings are inline:
-// a progress window reads the clock once per counted element, and the calls around the system's
-// reading would cost more than the reading itself.
+// ticking clock (TickingClock.h), which a running stopwatch holds. Readings are inline and cost a
+// load from memory: a progress window reads its stopwatch once per counted element.
+//
+// A stopwatch is not copied (it holds the clock while it runs). Host main thread only.
 #pragma once
 
-#include <chrono>
-#include <time.h>
+#include "TickingClock.h"
 
 namespace GS {
 
@@ -19,28 +19,23 @@ namespace Clock {
 
 extern ClockSource replacement;   // what SetClockSource set; null for the default clock
 
-inline double Coarse ()
-{
-#ifdef CLOCK_MONOTONIC_COARSE
-    timespec now{};
-    if (clock_gettime (CLOCK_MONOTONIC_COARSE, &now) == 0)
-        return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1e-9;
-#endif
-    using namespace std::chrono;
-    return duration<double> (steady_clock::now ().time_since_epoch ()).count ();
-}
+// The time now on the process-wide source; fresh on the default clock while a stopwatch runs.
+inline double Seconds () { return replacement != nullptr ? replacement () : TickingClock::Now (); }
 
 }   // namespace Clock
 
-inline double ClockSeconds () { return Clock::replacement != nullptr ? Clock::replacement () : Clock::Coarse (); }
-
 class Stopwatch {
 public:
+    Stopwatch () = default;
+    ~Stopwatch ();
+    Stopwatch (const Stopwatch&) = delete;
+    Stopwatch& operator= (const Stopwatch&) = delete;
+
     void Reset ();           // elapsed 0, stopped
     void Start ();           // runs from now, adding to what was measured
     void Stop ();            // keeps what was measured
     // Seconds measured so far, counting a running period.
-    double GetElapsedTime () const { return running ? accumulated + (ClockSeconds () - startedAt) : accumulated; }
+    double GetElapsedTime () const { return running ? accumulated + (Clock::Seconds () - startedAt) : accumulated; }
 
 private:
     double accumulated = 0.0;
