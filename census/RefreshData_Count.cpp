@@ -432,13 +432,21 @@ PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, I
     GS::HashTable<Int32, Int32>* visited = visitedGsms.GetPtr (censusType);
     if (rows == nullptr || visited == nullptr)
         return nullptr;
-    visited->Add (libInd, 0);
+    // The part's entries in tables of thousands of parts, which the host's model pushes out of the
+    // cache between two parts: fetched while the host reads the part.
+    rows->Prefetch (libInd);
+    visited->Prefetch (libInd);
+    detParName.Prefetch (libInd);
+    detParIndex.Prefetch (libInd);
+    wantedDetValue.Prefetch (libInd);
+    storedDetLev.Prefetch (libInd);
     PlacementTally tally;
     std::memset (&libPart, 0, sizeof libPart);
     libPart.index = libInd;
     const GSErrCode err = ACAPI_LibPart_Get (&libPart);
     delete libPart.location;
     libPart.location = nullptr;
+    visited->Add (libInd, 0);
     if (err != NoError) {
         if (!unreadablePartHidden) {
             ResourceModuleLock ownResources;

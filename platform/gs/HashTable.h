@@ -80,6 +80,14 @@ public:
         }
     }
 
+    // Asks the processor to fetch the index line a lookup or Add of the key reads first, ahead of
+    // them; changes nothing. For tables too large to stay in the cache between lookups.
+    void Prefetch (const Key& key) const
+    {
+        if (!slots.empty ())
+            __builtin_prefetch (&slots[static_cast<size_t> (HashOf (key) >> 32) & (slots.size () - 1)]);
+    }
+
     bool ContainsKey (const Key& key) const { return Find (key, HashOf (key)) != NotFound; }
 
     Value* GetPtr (const Key& key)
