@@ -7,7 +7,19 @@ Element* Project::FindElement (API_ElemTypeID type, Int32 index)
     auto it = elements.find (type);
     if (it == elements.end () || index < 1 || static_cast<size_t> (index) > it->second.size ())
         return nullptr;
-    auto& slot = it->second[static_cast<size_t> (index - 1)];
+    // Walks go through a kind's elements in index order, and a model of a million elements is far
+    // larger than the cache: the elements a few places on, and a placement's library part, are
+    // asked for ahead.
+    auto& slots = it->second;
+    const size_t at = static_cast<size_t> (index - 1);
+    if (at + 4 < slots.size ())
+        __builtin_prefetch (&slots[at + 4]);
+    if (at + 2 < slots.size ()) {
+        const auto& soon = slots[at + 2];
+        if (soon && soon->libInd >= 1 && static_cast<size_t> (soon->libInd) <= libParts.size ())
+            __builtin_prefetch (&libParts[static_cast<size_t> (soon->libInd - 1)]);
+    }
+    auto& slot = slots[at];
     return slot ? &*slot : nullptr;
 }
 
