@@ -71,6 +71,9 @@ struct Row {
     double peakBytesPerElement = 0;
     Timing listFill;   // the size list filled with every library-part kind expanded
     Int32 listRows = 0;
+    // The census of this size and of the smallest, timed in turns (the largest size only).
+    Timing censusInTurns, smallCensusInTurns;
+    Size smallSize{0, 0};
 };
 
 double Median (std::vector<double> samples)
@@ -206,7 +209,52 @@ void CheckSameCalls (const char* what, const CallCounts& census, const CallCount
     }
 }
 
-Row Measure (const Size& size, const Options& options)
+// The census of the host's project and of a project of `small` size, timed in turns in one host:
+// the projects are swapped in and out, each with its own last census, so that a change in the
+// machine's speed during the run falls on both alike. Per turn one census of the host's project,
+// then as many of the small one as make about the same number of elements.
+void MeasureInTurns (HostSim::Host& host, const Size& size, const Size& small, const Options& options, Row* row)
+{
+    HostSim::Project smallProject;
+    Bench::GeneratorSettings generator;
+    generator.seed = options.seed;
+    generator.elements = small.elements;
+    generator.libParts = small.libParts;
+    Bench::GenerateProject (generator, &smallProject);
+
+    RefreshData* smallCensus = nullptr;   // the small project's last census while it is swapped out
+    auto swapProjects = [&] {
+        std::swap (host.project, smallProject);
+        std::swap (RefreshData::current, smallCensus);
+    };
+    auto census = [&] {
+        host.report.clear ();
+        host.undoStack.clear ();
+        return Seconds ([] { RefreshData::PopulateTree (); });
+    };
+    const Int32 smallRuns = std::max (1, size.elements / small.elements);
+    const Int32 turns = options.reps > 0 ? options.reps : (options.quick ? 3 : 11);
+    std::vector<Timing> large, smallTimes;
+    swapProjects ();
+    census ();   // the small project's first census, untimed
+    swapProjects ();
+    for (Int32 turn = 0; turn < turns; ++turn) {
+        large.push_back (census ());
+        swapProjects ();
+        for (Int32 r = 0; r < smallRuns; ++r)
+            smallTimes.push_back (census ());
+        swapProjects ();
+    }
+    swapProjects ();
+    delete RefreshData::current;
+    RefreshData::current = nullptr;
+    swapProjects ();
+    row->censusInTurns = Median (large);
+    row->smallCensusInTurns = Median (smallTimes);
+    row->smallSize = small;
+}
+
+Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
 {
     Row row;
     row.size = size;
@@ -286,6 +334,8 @@ Row Measure (const Size& size, const Options& options)
     row.census = Median (census);
     row.bare = Median (bare);
     row.flat = Median (flatLoop);
+    if (inTurnsWith != nullptr)
+        MeasureInTurns (host, size, *inTurnsWith, options, &row);
 
     // 3: the add-on's own peak heap during a census, beyond what was held before it (the host's
     // model, the previous census). The host's report window is emptied first.
@@ -416,6 +466,13 @@ void PrintTable (const std::vector<Row>& rows)
                      row.levelSwitch.wall / row.hostChanges.wall, row.levelSwitch.cpu / row.hostChanges.cpu,
                      row.placementsChanged, row.peakBytesPerElement);
     }
+    const Row& last = rows.back ();
+    if (last.smallSize.elements > 0)
+        std::printf ("Census timed in turns: %d elements %.1f ns/elem, %d elements %.1f ns/elem (%.3f)\n",
+                     last.smallSize.elements, PerElementNs (last.smallCensusInTurns.wall, last.smallSize.elements),
+                     last.size.elements, PerElementNs (last.censusInTurns.wall, last.size.elements),
+                     PerElementNs (last.censusInTurns.wall, last.size.elements) /
+                         PerElementNs (last.smallCensusInTurns.wall, last.smallSize.elements));
     std::printf ("Size list filled with every library-part kind expanded (wall / thread time per row):\n");
     std::printf ("%9s %6s %6s | %9s %15s\n", "elements", "parts", "rows", "fill", "ns/row");
     for (const Row& row : rows)
@@ -427,12 +484,11 @@ void PrintTable (const std::vector<Row>& rows)
 // The figures, by wall clock (steady clock medians) at the largest size measured.
 void PrintFigures (const std::vector<Row>& rows)
 {
-    const Row& first = rows.front ();
     const Row& last = rows.back ();
     std::printf ("figure census_over_bare_walk %.3f\n", last.census.wall / last.bare.wall);
-    if (rows.size () > 1)
-        std::printf ("figure census_scaling %.3f\n", PerElementNs (last.census.wall, last.size.elements) /
-                                                         PerElementNs (first.census.wall, first.size.elements));
+    if (rows.size () > 1 && last.smallSize.elements > 0)
+        std::printf ("figure census_scaling %.3f\n", PerElementNs (last.censusInTurns.wall, last.size.elements) /
+                                                         PerElementNs (last.smallCensusInTurns.wall, last.smallSize.elements));
     else
         std::printf ("figure census_scaling n/a one size measured\n");
     std::printf ("figure census_peak_bytes_per_element %.2f\n", last.peakBytesPerElement);
@@ -484,7 +540,9 @@ int main (int argc, char** argv)
     std::vector<Row> rows;
     for (const Size& size : sizes) {
         std::fprintf (stderr, "census_bench: %d elements, %d library parts\n", size.elements, size.libParts);
-        rows.push_back (Measure (size, options));
+        // The largest size also times its census in turns with the smallest's (census_scaling).
+        const bool inTurns = &size == &sizes.back () && sizes.size () > 1;
+        rows.push_back (Measure (size, inTurns ? &sizes.front () : nullptr, options));
     }
     PrintTable (rows);
     PrintFigures (rows);
