@@ -12,10 +12,10 @@ Element* Project::FindElement (API_ElemTypeID type, Int32 index)
     // asked for ahead.
     auto& slots = it->second;
     const size_t at = static_cast<size_t> (index - 1);
-    if (at + 4 < slots.size ())
-        __builtin_prefetch (&slots[at + 4]);
-    if (at + 2 < slots.size ()) {
-        const auto& soon = slots[at + 2];
+    if (at + 16 < slots.size ())
+        __builtin_prefetch (&slots[at + 16]);
+    if (at + 8 < slots.size ()) {
+        const auto& soon = slots[at + 8];
         if (soon && soon->libInd >= 1 && static_cast<size_t> (soon->libInd) <= libParts.size ())
             __builtin_prefetch (&libParts[static_cast<size_t> (soon->libInd - 1)]);
     }
