@@ -8,8 +8,8 @@ Element* Project::FindElement (API_ElemTypeID type, Int32 index)
     if (it == elements.end () || index < 1 || static_cast<size_t> (index) > it->second.size ())
         return nullptr;
     // Walks go through a kind's elements in index order, and a model of a million elements is far
-    // larger than the cache: the elements a few places on, and a placement's library part, are
-    // asked for ahead.
+    // larger than the cache: the element sixteen places on, and the library part of the placement
+    // eight places on, are asked for ahead.
     auto& slots = it->second;
     const size_t at = static_cast<size_t> (index - 1);
     if (at + 16 < slots.size ())
