@@ -227,22 +227,32 @@ void MeasureInTurns (HostSim::Host& host, const Size& size, const Size& small, c
         std::swap (host.project, smallProject);
         std::swap (RefreshData::current, smallCensus);
     };
-    auto census = [&] {
+    // Every census of a project counts what its first one counted, or the swapping is wrong.
+    auto census = [&] (Int64* total) {
         host.report.clear ();
         host.undoStack.clear ();
-        return Seconds ([] { RefreshData::PopulateTree (); });
+        const Timing timing = Seconds ([] { RefreshData::PopulateTree (); });
+        if (*total < 0)
+            *total = CurrentTotal ();
+        else if (CurrentTotal () != *total)
+            Fail ("a census timed in turns counted " + std::to_string (CurrentTotal ()) + " polygons, its project's first " +
+                  std::to_string (*total));
+        return timing;
     };
     const Int32 smallRuns = std::max (1, size.elements / small.elements);
     const Int32 turns = options.reps > 0 ? options.reps : (options.quick ? 3 : 11);
+    Int64 largeTotal = CurrentTotal (), smallTotal = -1;
     std::vector<Timing> large, smallTimes;
     swapProjects ();
-    census ();   // the small project's first census, untimed
+    census (&smallTotal);   // the small project's first census, untimed
+    if (smallTotal == largeTotal)
+        Fail ("the two projects timed in turns counted alike: the small one was not swapped in");
     swapProjects ();
     for (Int32 turn = 0; turn < turns; ++turn) {
-        large.push_back (census ());
+        large.push_back (census (&largeTotal));
         swapProjects ();
         for (Int32 r = 0; r < smallRuns; ++r)
-            smallTimes.push_back (census ());
+            smallTimes.push_back (census (&smallTotal));
         swapProjects ();
     }
     swapProjects ();
