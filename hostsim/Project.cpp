@@ -9,17 +9,20 @@ Element* Project::FindElement (API_ElemTypeID type, Int32 index)
         return nullptr;
     // Walks go through a kind's elements in index order, and a model of a million elements is far
     // larger than the cache: the element sixteen places on, and the library part of the placement
-    // eight places on, are asked for ahead.
+    // eight places on, are asked for ahead, once per element found.
     auto& slots = it->second;
     const size_t at = static_cast<size_t> (index - 1);
-    if (at + 16 < slots.size ())
-        __builtin_prefetch (&slots[at + 16]);
-    if (at + 8 < slots.size ()) {
-        const auto& soon = slots[at + 8];
-        if (soon && soon->libInd >= 1 && static_cast<size_t> (soon->libInd) <= libParts.size ())
-            __builtin_prefetch (&libParts[static_cast<size_t> (soon->libInd - 1)]);
-    }
     auto& slot = slots[at];
+    if (readAheadFrom != &slot) {
+        readAheadFrom = &slot;
+        if (at + 16 < slots.size ())
+            __builtin_prefetch (&slots[at + 16]);
+        if (at + 8 < slots.size ()) {
+            const auto& soon = slots[at + 8];
+            if (soon && soon->libInd >= 1 && static_cast<size_t> (soon->libInd) <= libParts.size ())
+                __builtin_prefetch (&libParts[static_cast<size_t> (soon->libInd - 1)]);
+        }
+    }
     return slot ? &*slot : nullptr;
 }
 

@@ -83,6 +83,9 @@ struct Project {
     // host does not read, number spellings and layout survive. Empty for a project made in code.
     ProjectText fileText;
     ParamSession paramSession;                           // not part of the project file
+    // Not part of the model: the element slot whose followers FindElement last asked for ahead
+    // (a walk finds each element several times; once is enough).
+    mutable const void* readAheadFrom = nullptr;
 
     Element* FindElement (API_ElemTypeID type, Int32 index);
     const Element* FindElement (API_ElemTypeID type, Int32 index) const;
