@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         Check (project.path == "untouched" && project.stories.size () == 1, "a refused file changes nothing");
         Check (error.rfind (path + ": ", 0) == 0, "the message names the file");
         const std::string place = error.substr (path.size () + 2);
-        Check (place.rfind ("$", 0) == 0 || place.rfind ("not JSON: ", 0) == 0,
+        Check (place.rfind ("$", 0) == 0 || place.rfind ("not JSON: ", 0) == 0 ||
+                   place.rfind ("the file is empty", 0) == 0,
                "the message names the place (a member path, or where the JSON breaks)");
         Check (error.find ('\n') == std::string::npos, "the message is one line");
         return 0;

@@ -87,12 +87,13 @@ GSErrCode IsProcessCanceled (Host& host, AddonClient&, void*, void*)
     return window.canceled ? 1 : NoError;
 }
 
-// 'CPWD': closes the window; closing a closed window changes nothing.
+// 'CPWD': closes the window, erasing its line from the terminal (what it showed is done);
+// closing a closed window changes nothing.
 GSErrCode CloseProcessWindow (Host& host, AddonClient&, void*, void*)
 {
     ProgressWindow& window = host.progress;
     if (window.open && ErrorStreamIsTerminal ()) {
-        std::fputc ('\n', stderr);
+        std::fputs ("\r\x1b[K", stderr);
         std::fflush (stderr);
     }
     window.open = false;

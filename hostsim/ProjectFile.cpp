@@ -79,6 +79,12 @@ std::string ZeroByteOr (std::string_view text, const std::string& otherwise)
            ": a zero byte, which JSON text may not hold";
 }
 
+std::string EmptyFileText (size_t size)
+{
+    return size == 0 ? std::string ("the file is empty (0 bytes)")
+                     : "the file is empty (nothing but " + std::to_string (size) + " bytes of blanks)";
+}
+
 }   // namespace
 
 bool LoadProjectText (const std::string& path, ProjectText text, Project* project, std::string* error)
@@ -87,6 +93,11 @@ bool LoadProjectText (const std::string& path, ProjectText text, Project* projec
         ProjectDom dom;
         simdjson::dom::element root;
         const size_t bom = text.view ().substr (0, 3) == "\xEF\xBB\xBF" ? 3 : 0;   // a byte order mark, as JSON readers allow
+        // An empty file is named as such, not as broken JSON (a user may have given the wrong file).
+        if (text.view ().find_first_not_of (" \t\r\n", bom) == std::string_view::npos) {
+            *error = path + ": " + EmptyFileText (text.size ()) + "; expected a project file (JSON) or an IFC file";
+            return false;
+        }
         const simdjson::error_code parsed = dom.Parse (text.data () + bom, text.size () - bom, &root);
         if (parsed != simdjson::SUCCESS) {
             *error = ProjectJsonMessage (path, text.view ());

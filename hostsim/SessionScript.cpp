@@ -15,6 +15,8 @@
 // The other actions and their words are the table `actions` below.
 #include "SessionScript.h"
 
+#include "Quote.h"
+
 #include "dg/CreationFailures.h"
 
 #include <cerrno>
@@ -36,26 +38,11 @@ struct ParseError {
     std::string message;
 };
 
-// A word or line as a message quotes it: at most 60 bytes, bytes other than printable ASCII as
-// \xNN, and the full length named when it was cut.
+// A word or line as a message quotes it: at most 60 bytes, shown on one line (Quote.h), and the
+// full length named when it was cut.
 std::string Excerpt (const std::string& text)
 {
-    constexpr size_t MaxBytes = 60;
-    static const char hex[] = "0123456789abcdef";
-    std::string out;
-    for (size_t i = 0; i < text.size () && i < MaxBytes; ++i) {
-        const unsigned char c = static_cast<unsigned char> (text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out += static_cast<char> (c);
-        } else {
-            out += "\\x";
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    if (text.size () > MaxBytes)
-        out += "... (" + std::to_string (text.size ()) + " bytes)";
-    return out;
+    return Shown (text, 60);
 }
 
 std::string Quoted (const std::string& word)

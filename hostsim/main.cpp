@@ -6,12 +6,15 @@
 // Exit status: 0 done; 1 a session step failed (the message names the script line); 2 bad usage
 // or bad input (command line, project file, script, add-on module), with nothing run; 130 an IFC
 // file's import stopped by Ctrl-C.
+#include "CommandLine.h"
 #include "LocaleCheck.h"
 #include "ModuleLoader.h"
 #include "PartsSummary.h"
 #include "ProjectFile.h"
+#include "Quote.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "gs/SysBeep.h"
 #include "import/IfcImport.h"
 #include "import/ImportProgress.h"
 
@@ -130,7 +133,9 @@ int main (int argc, char** argv)
                   "tessera-host");
     std::string projectPath, scriptPath, addonPath, locale;
     std::string saveAs, exportPath;
-    bool save = false, hostCalls = false, quiet = false;
+    std::string error;
+    bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false;
+    std::string budgetText;
     Int64 budget = 0;
     app.add_option ("PROJECT", projectPath,
                     "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
@@ -147,15 +152,35 @@ int main (int argc, char** argv)
     app.set_version_flag ("--version", "tessera-host " TESSERA_VERSION);
     app.add_option ("--export", exportPath,
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
-    app.add_option ("--budget", budget, "A polygon budget for the export (the save-file dialog's number field)")
-        ->check (CLI::PositiveNumber);
+    app.add_option ("--budget", budgetText,
+                    "A polygon budget for the export (the save-file dialog's number field): a whole number, "
+                    "1 or more, e.g. 150000 or 150,000; needs --export");
     app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
+    app.add_flag ("--verbose", verbose, "Name the add-on's error codes too when a command fails");
+    app.add_flag ("--beep", beep, "Let the add-on's alert sound ring the terminal bell (silent without it)");
+    app.allow_extras ();
     try {
         app.parse (argc, argv);
     } catch (const CLI::ParseError& e) {
         const int code = app.exit (e);
         return code == 0 ? ExitDone : ExitBadInput;
     }
+    if (!app.remaining ().empty ()) {
+        std::vector<std::string> known;
+        for (const CLI::Option* option : app.get_options ())
+            for (const std::string& name : option->get_lnames ())
+                known.push_back ("--" + name);
+        return Fail (ExitBadInput, HostSim::UnexpectedArgumentMessage (app.remaining (), known));
+    }
+    if (!budgetText.empty () || app.count ("--budget") != 0) {
+        if (!HostSim::ParseBudget (budgetText, &budget, &error))
+            return Fail (ExitBadInput, error);
+        if (exportPath.empty ())
+            return Fail (ExitBadInput, "--budget: a polygon budget is given to an export; add --export FILE "
+                                       "(.csv, .json or .html)");
+    }
+    if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
+        return Fail (ExitBadInput, error);
 
     if (!locale.empty ()) {
         if (!IsLocaleName (locale))
@@ -172,11 +197,10 @@ int main (int argc, char** argv)
 
     // Everything that can be checked is checked before the add-on runs.
     HostSim::Project project;
-    std::string error;
     if (Import::IsIfcFile (projectPath)) {
         // An IFC file is imported (docs/ifc-import.md); it is never written back.
         if (save)
-            return Fail (ExitBadInput, "--save: " + projectPath +
+            return Fail (ExitBadInput, "--save: " + HostSim::Shown (projectPath) +
                                            " is an IFC file, which --save would overwrite; use --save-as OUT.json");
         Import::ImportReport report;
         Import::ImportStatus status;
@@ -185,17 +209,20 @@ int main (int argc, char** argv)
             status = Import::ImportIfcFile (projectPath, &project, &report, &error, progress.Options (Import::DefaultThreads ()));
         }
         if (status == Import::ImportStatus::Cancelled)
-            return Fail (130, projectPath + ": import stopped (Ctrl-C)");
+            return Fail (130, HostSim::Shown (projectPath) + ": import stopped (Ctrl-C)");
         if (status != Import::ImportStatus::Done)
-            return Fail (ExitBadInput, error);
+            return Fail (ExitBadInput, HostSim::WithShownPath (error, projectPath));
         for (const std::string& warning : report.Warnings ())
-            std::cerr << "tessera-host: " << projectPath << ": " << warning << "\n";
+            std::cerr << "tessera-host: " << HostSim::Shown (projectPath) << ": " << warning << "\n";
     } else if (!HostSim::LoadProject (projectPath, &project, &error)) {
-        return Fail (ExitBadInput, error);
+        return Fail (ExitBadInput, HostSim::WithShownPath (error, projectPath));
     }
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
-        return Fail (ExitBadInput, error);
+        return Fail (ExitBadInput, HostSim::WithShownPath (error, scriptPath));
+    // The add-on's alert sound rings the terminal bell only when asked for.
+    if (!beep)
+        GS::SetBeepSink ([] (Int32) {});
 
     LoadUnicodeLibraries ();
     HostSim::ModuleLoader module;
@@ -231,14 +258,25 @@ int main (int argc, char** argv)
                 outcome = HostSim::RunSessionScript (session, script);
                 if (outcome.IsOk () && !saveAs.empty ())
                     host.project.path = saveAs;
-                if (outcome.IsOk () && (save || !saveAs.empty ()))
+                if (outcome.IsOk () && (save || !saveAs.empty ())) {
                     outcome = session.Save ();
+                    if (outcome.IsOk () && !saveAs.empty ())
+                        std::cerr << "tessera-host: saved " << HostSim::Shown (saveAs) << "\n";
+                }
                 if (budget > 0) {
                     host.hasDialogOption = true;
                     host.dialogOption = budget;
                 }
-                if (outcome.IsOk () && !exportPath.empty ())
+                if (outcome.IsOk () && !exportPath.empty ()) {
+                    const size_t reported = host.report.size ();
                     outcome = session.ExportCommand (exportPath);
+                    // The add-on's own message says what went wrong; the handler's code only with --verbose.
+                    if (!outcome.IsOk () && !verbose && host.report.size () > reported) {
+                        outcome.message.clear ();
+                        for (size_t i = reported; i < host.report.size (); ++i)
+                            outcome.message += (i > reported ? "\n  " : "") + host.report[i];
+                    }
+                }
                 // The short answer follows the printed report: after the first click's session or
                 // an export, unless asked for quiet.
                 if (outcome.IsOk () && !quiet && (scriptPath.empty () || !exportPath.empty ()))
