@@ -352,6 +352,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         *error = name + ": " + problem;
         return ImportStatus::BadInput;
     }
+    WriteSchemaInUpperCase (text, index);
     // Products are converted by their classes while the model is walked; those the walk counts
     // otherwise than their class said are converted after it.
     ConversionPlan plan;

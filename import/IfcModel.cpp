@@ -5,6 +5,7 @@
 
 #include "IfcBodies.h"
 #include "StepPart.h"
+#include "StepText.h"
 
 #include <ifcpp/IFC4/EntityFactory.h>
 #include <ifcpp/IFC4/include/IfcBeam.h>
@@ -83,6 +84,32 @@ struct Layer {
     bool shown = true;
 };
 
+// Names and unique ids as the file writes them (StepText.h): attribute `k` of entity `id` read from
+// the text, or the library's reading where the text gives no string (a complex instance).
+class Labels {
+public:
+    Labels (const std::string& t, const StepIndex& i) : text (t), index (i) {}
+
+    template <class Label> std::string operator() (int32_t id, size_t k, const shared_ptr<Label>& library) const
+    {
+        const size_t at = index.Find (id);
+        std::string decoded;
+        if (at != StepIndex::npos) {
+            const StepEntity& e = index.entities[at];
+            if (StringAttribute (std::string_view (text).substr (e.begin, e.end - e.begin), k, &decoded))
+                return decoded;
+        }
+        return LabelText (library);
+    }
+
+private:
+    const std::string& text;
+    const StepIndex& index;
+};
+
+// Attribute positions of the names read: IfcRoot's GlobalId and Name, a layer's Name.
+constexpr size_t GlobalIdAttribute = 0, NameAttribute = 2, LayerNameAttribute = 0;
+
 struct Relations {
     std::map<int32_t, int32_t> parent;      // aggregated part -> whole (first relation, by id)
     std::map<int32_t, int32_t> container;   // product -> spatial structure containing it
@@ -93,7 +120,7 @@ struct Relations {
     std::map<int32_t, Layer> layer;                  // representation or item -> layer
 };
 
-Relations ReadRelations (const std::map<int, Entity>& entities)
+Relations ReadRelations (const std::map<int, Entity>& entities, const Labels& label)
 {
     Relations r;
     for (const auto& [id, e] : entities) {
@@ -123,7 +150,7 @@ Relations ReadRelations (const std::map<int, Entity>& entities)
                 r.voids[voids->m_RelatingBuildingElement->m_entity_id].push_back (id);
             }
         } else if (auto assignment = dynamic_pointer_cast<IfcPresentationLayerAssignment> (e)) {
-            Layer layer{LabelText (assignment->m_Name), true};
+            Layer layer{label (id, LayerNameAttribute, assignment->m_Name), true};
             if (auto styled = dynamic_pointer_cast<IfcPresentationLayerWithStyle> (e))
                 layer.shown = !(styled->m_LayerOn && styled->m_LayerOn->m_value == LOGICAL_FALSE);
             for (const auto& item : assignment->m_AssignedItems)
@@ -238,6 +265,34 @@ Role RoleOf (const std::string& upperClass)
         dynamic_cast<const IfcRelVoidsElement*> (p) != nullptr)
         return Role::Entity;
     return Role::None;
+}
+
+bool IsProductClass (const std::string& upperClass)
+{
+    const std::unique_ptr<BuildingEntity> e = Specimen (upperClass);
+    return dynamic_cast<const ::IfcProduct*> (e.get ()) != nullptr;
+}
+
+// Why the library's reader may have dropped an entity whose text is `written`, as far as it can be
+// told from the text: what its reader takes otherwise than the standard writes. Empty when unknown.
+std::string WhyUnread (std::string_view written)
+{
+    for (size_t at = written.find ('\''); at != std::string_view::npos;) {
+        size_t end = at + 1;
+        while (end < written.size () && !(written[end] == '\'' && (end + 1 >= written.size () || written[end + 1] != '\'')))
+            end += written[end] == '\'' ? 2 : 1;
+        const std::string_view inside = written.substr (at + 1, end - at - 1);
+        if (inside.find ("/*") != std::string_view::npos)
+            return "a text in quotes holds '/*', which the IFC library takes for the start of a comment";
+        size_t backslashes = 0;
+        while (backslashes < inside.size () && inside[inside.size () - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 1)
+            return "a text in quotes ends in a single backslash, which the IFC library takes for an escaped quote "
+                   "(a backslash is written \\\\)";
+        at = end + 1 < written.size () ? written.find ('\'', end + 1) : std::string_view::npos;
+    }
+    return std::string ();
 }
 
 }   // namespace
@@ -371,13 +426,39 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
                 result->unread.push_back (at);
         std::sort (result->unread.begin (), result->unread.end ());
     }
+    // What was meant to be read and was not: a product (storeys are products) of a class the
+    // library knows, dropped by its reader. Such a file is refused, naming the first and why.
+    {
+        std::vector<bool> product;
+        for (const std::string& name : index.classes)
+            product.push_back (IsProductClass (name));
+        size_t missed = 0, first = StepIndex::npos;
+        for (const uint32_t at : result->unread)
+            if (roles[indexed[at].classIndex] != Role::Unknown && product[indexed[at].classIndex]) {
+                first = missed++ == 0 ? at : first;
+            }
+        if (missed != 0) {
+            // The cause is in its own text, or in the text the library read just before it.
+            const StepEntity& e = indexed[first];
+            size_t from = first;
+            while (from > 0 && !member[from - 1])
+                --from;
+            const size_t start = from > 0 ? indexed[from - 1].begin : e.begin;
+            const std::string why = WhyUnread (std::string_view (text).substr (start, e.end - start));
+            *error = "line " + std::to_string (e.line) + ", #" + std::to_string (e.id) + " " + index.ClassOf (e) +
+                     ": the IFC library could not read this product" + (why.empty () ? std::string () : ": " + why) +
+                     (missed > 1 ? " (" + std::to_string (missed) + " products and storeys not read in all)" : "");
+            return nullptr;
+        }
+    }
     BuildingModel& model = *library;
     if (const shared_ptr<IfcProject> project = model.getIfcProject ())
         result->project = index.Find (project->m_entity_id);
     if (model.getUnitConverter ())
         result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
     const std::map<int, Entity>& entities = model.getMapIfcEntities ();
-    const Relations r = ReadRelations (entities);
+    const Labels label (text, index);
+    const Relations r = ReadRelations (entities, label);
 
     auto entity = [&] (int32_t id) -> Entity {
         const auto found = entities.find (id);
@@ -389,8 +470,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         if (auto storey = dynamic_pointer_cast<IfcBuildingStorey> (e)) {
             IfcStorey s;
             s.id = id;
-            s.globalId = LabelText (storey->m_GlobalId);
-            s.name = LabelText (storey->m_Name);
+            s.globalId = label (id, GlobalIdAttribute, storey->m_GlobalId);
+            s.name = label (id, NameAttribute, storey->m_Name);
             if (storey->m_Elevation)
                 s.elevation = std::round (storey->m_Elevation->m_value * result->lengthToMetre * 1e6) /
                               1e6;   // to the micrometre
@@ -466,16 +547,16 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         ProductInfo p;
         p.id = id;
         p.ifcClass = product->className ();
-        p.globalId = LabelText (product->m_GlobalId);
-        p.name = LabelText (product->m_Name);
+        p.globalId = label (id, GlobalIdAttribute, product->m_GlobalId);
+        p.name = label (id, NameAttribute, product->m_Name);
         p.kind = kind;
         p.stair = stair;
         p.element = element;
         p.storey = storeyOf (id);
         if (const auto type = typeOf (id)) {
             p.type = type->m_entity_id;
-            p.typeGlobalId = LabelText (type->m_GlobalId);
-            p.typeName = LabelText (type->m_Name);
+            p.typeGlobalId = label (type->m_entity_id, GlobalIdAttribute, type->m_GlobalId);
+            p.typeName = label (type->m_entity_id, NameAttribute, type->m_Name);
             p.typeClass = type->className ();
         }
         p.mapSource = MapSourceOf (*product);

@@ -1,6 +1,8 @@
 // The STEP text check: one pass over the bytes, a token at a time (StepScan.h gives the grammar).
 #include "StepScan.h"
 
+#include "hostsim/Quote.h"
+
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -13,26 +15,10 @@ namespace Import {
 
 namespace {
 
-// A name from the file as a message shows it: on one line, bytes that are no printable text as
-// \xNN, at most 40 characters.
+// A name from the file as a message shows it: on one line, at most 40 bytes (Quote.h).
 std::string Shown (const std::string& name)
 {
-    std::string shown;
-    for (unsigned char c : name) {
-        if (shown.size () >= 40) {
-            shown += "...";
-            break;
-        }
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char> (c);
-        } else {
-            static const char hex[] = "0123456789ABCDEF";
-            shown += "\\x";
-            shown += hex[c >> 4];
-            shown += hex[c & 15];
-        }
-    }
-    return shown;
+    return HostSim::Shown (name, 40);
 }
 
 // ASCII classes, whatever the program's locale (STEP names and numbers are ASCII).
@@ -188,6 +174,8 @@ public:
                     Fail ("a text in quotes is not closed before the end of the file (is the file truncated?)");
                 if (text[pos] == '\n')
                     ++line;
+                if (text[pos] == '\0')
+                    Fail ("a zero byte inside a text in quotes; a STEP text holds none (is the file damaged?)");
                 if (text[pos] == '\'') {
                     if (pos + 1 < text.size () && text[pos + 1] == '\'') {
                         pos += 2;
@@ -290,6 +278,7 @@ public:
                 const size_t q = text.find ('\'', argsStart);
                 const size_t e = q == std::string::npos ? q : text.find ('\'', q + 1);
                 if (e != std::string::npos && e < pos) {
+                    index.schemaBegin = q + 1;
                     index.schema = text.substr (q + 1, e - q - 1);
                     for (char& ch : index.schema)
                         ch = static_cast<char> (std::toupper (static_cast<unsigned char> (ch)));
@@ -535,6 +524,12 @@ size_t StartOfContent (const std::string& text)
 bool LooksLikeStep (const std::string& text)
 {
     return text.compare (StartOfContent (text), 13, "ISO-10303-21;") == 0;
+}
+
+void WriteSchemaInUpperCase (std::string& text, const StepIndex& index)
+{
+    for (size_t i = index.schemaBegin; i < index.schemaBegin + index.schema.size () && i < text.size (); ++i)
+        text[i] = static_cast<char> (std::toupper (static_cast<unsigned char> (text[i])));
 }
 
 bool IsReadSchema (const std::string& schema)

@@ -33,6 +33,7 @@ struct StepEntity {
 
 struct StepIndex {
     std::string schema;                 // FILE_SCHEMA's first name, upper case
+    size_t schemaBegin = 0;             // where that name is written in the text
     size_t dataBegin = 0;               // just after "DATA;": the text before it is the header
     std::vector<std::string> classes;   // class names as written, upper case (IFCWALL)
     std::vector<StepEntity> entities;   // in the order of the file
@@ -59,6 +60,11 @@ bool LooksLikeStep (const std::string& text);
 
 // True for the schemas the importer reads (IFC2X3, IFC4 and its addenda).
 bool IsReadSchema (const std::string& schema);
+
+// Schema names are EXPRESS identifiers, in which case does not count (ISO 10303-11, 7.1.2): the
+// first FILE_SCHEMA name is read in any case, and written in upper case into `text` (the text
+// ScanStep indexed; nothing moves), as the IFC library needs it.
+void WriteSchemaInUpperCase (std::string& text, const StepIndex& index);
 
 bool ScanStep (const std::string& text, StepIndex* index, std::string* error);
 
