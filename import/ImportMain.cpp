@@ -6,6 +6,7 @@
 #include "IfcImport.h"
 #include "ImportProgress.h"
 #include "hostsim/ProjectFile.h"
+#include "hostsim/Quote.h"
 
 #include <CLI/CLI.hpp>
 
@@ -43,20 +44,20 @@ int main (int argc, char** argv)
         status = Import::ImportIfcFile (in, &project, &report, &error, options);
     }
     if (status == Import::ImportStatus::Cancelled) {
-        std::cerr << "tessera-import: " << in << ": stopped (Ctrl-C); nothing written\n";
+        std::cerr << "tessera-import: " << HostSim::Shown (in) << ": stopped (Ctrl-C); nothing written\n";
         return 130;
     }
     if (status == Import::ImportStatus::BadInput) {
-        std::cerr << "tessera-import: " << error << "\n";
+        std::cerr << "tessera-import: " << HostSim::WithShownPath (error, in) << "\n";
         return 2;
     }
     for (const std::string& warning : report.Warnings ())
-        std::cerr << "tessera-import: " << in << ": " << warning << "\n";
+        std::cerr << "tessera-import: " << HostSim::Shown (in) << ": " << warning << "\n";
     if (!HostSim::SaveProject (project, out, &error)) {
-        std::cerr << "tessera-import: " << error << "\n";
+        std::cerr << "tessera-import: " << HostSim::WithShownPath (error, out) << "\n";
         return 2;
     }
-    std::cerr << "tessera-import: wrote " << out << ": " << project.stories.size ()
+    std::cerr << "tessera-import: wrote " << HostSim::Shown (out) << ": " << project.stories.size ()
               << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
               << (report.elements == 1 ? " element, " : " elements, ") << report.products << " products, "
               << project.libParts.size () << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");

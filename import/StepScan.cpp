@@ -554,6 +554,10 @@ bool ScanStep (const std::string& text, StepIndex* index, std::string* error)
     StepIndex scanned;
     Scanner s (text, scanned);
     try {
+        if (StartOfContent (text) == text.size ())
+            throw Failure{text.empty () ? std::string ("the file is empty (0 bytes); expected an IFC file")
+                                        : "the file is empty (nothing but " + std::to_string (text.size ()) +
+                                              " bytes of blanks); expected an IFC file"};
         if (!LooksLikeStep (text))
             throw Failure{"not an IFC file: it does not start with the STEP header ISO-10303-21;"};
         for (size_t i = 0; i < StartOfContent (text); ++i)

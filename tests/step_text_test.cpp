@@ -107,6 +107,21 @@ TEST (StepText, FilesTheLibraryWouldReadTooLittleOfAreRefusedNamingTheEntityAndW
     }
 }
 
+TEST (StepText, AnEmptyFileIsNamedAsEmpty)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "e.ifc: the file is empty (0 bytes); expected an IFC file"},
+        {" \r\n", "e.ifc: the file is empty (nothing but 3 bytes of blanks); expected an IFC file"},
+    };
+    for (const auto& [text, message] : cases) {
+        HostSim::Project project;
+        Import::ImportReport report;
+        std::string error;
+        EXPECT_EQ (Import::ImportIfcText ("e.ifc", text, &project, &report, &error), Import::ImportStatus::BadInput);
+        EXPECT_EQ (error, message);
+    }
+}
+
 TEST (StepText, ASchemaNameInLowerCaseIsReadAsInUpperCase)
 {
     // Schema names are EXPRESS names, in which case does not count.
