@@ -287,10 +287,16 @@ int main (int argc, char** argv)
                 for (const auto& [name, calls] : host.failures.CallCounts ())
                     std::cout << "host-call " << name << " " << calls << "\n";
             std::cout.flush ();
+            // A message that starts with a file's name shows it on one line.
+            auto shown = [&] (std::string message) {
+                for (const std::string* path : {&scriptPath, &projectPath, &saveAs, &exportPath})
+                    message = HostSim::WithShownPath (message, *path);
+                return message;
+            };
             if (!outcome.IsOk ())
-                exitCode = Fail (ExitCodeOf (outcome), outcome.message);
+                exitCode = Fail (ExitCodeOf (outcome), shown (outcome.message));
             else if (!finished.IsOk ())
-                exitCode = Fail (ExitCodeOf (finished), finished.message);
+                exitCode = Fail (ExitCodeOf (finished), shown (finished.message));
             for (const std::string& dialog : session.UnansweredDialogs ())
                 std::cerr << "tessera-host: note: " << dialog << "\n";
         }

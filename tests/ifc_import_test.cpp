@@ -212,7 +212,7 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
     };
     const Case cases[] = {
         {"{ \"version\": 1 }", "not an IFC file: it does not start with the STEP header ISO-10303-21;"},
-        {"", "not an IFC file: it does not start with the STEP header ISO-10303-21;"},
+        {"", "the file is empty (0 bytes); expected an IFC file"},
         {good.substr (0, good.find ("#44=")),
          "line 52: the file ends before the data section's ENDSEC; (is the file truncated?)"},
         {good.substr (0, good.find ("#44=") + 30),

@@ -259,7 +259,7 @@ TEST_F (ProjectFileReadTest, VariantsAreReadOrRefusedWithTheirMessage)
          "not JSON: at line 35, column 89: syntax error while parsing object - unexpected ']'; expected '}'"},
         {"more after the project", Sound + "{}", "not JSON: at line 39, column 1: syntax error while parsing value - unexpected '{'; expected end of input"},
         {"a word after the project", Sound + "x", "not JSON: at line 39, column 1: syntax error while parsing value - invalid literal; last read: '-1 }<U+000A>  }<U+000A>}<U+000A>x'; expected end of input"},
-        {"nothing", "", "not JSON: at line 1, column 1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+        {"nothing", "", "the file is empty (0 bytes); expected a project file (JSON) or an IFC file"},
         {"an array", "[]", "$: expected a project (an object), found an array"},
         {"no version", Variant ("\"version\": 1,", ""), "$.version: missing; expected the project file version 1"},
         {"version 2", Variant ("\"version\": 1,", "\"version\": 2,"), "$.version: expected the project file version 1, found number 2"},

@@ -117,18 +117,19 @@ check(result.returncode == 0, f"scripted export: status {result.returncode}: {re
 with open(os.path.join(SCRATCH, "scripted.json"), encoding="utf-8") as f:
     check(json.load(f)["budget"] == 5000, "the script's budget")
 
-# Bad targets: status 1, the file named, nothing written, an existing file untouched.
+# Bad targets: refused before the project is opened (status 2, bad usage), the file named, nothing
+# written, an existing file untouched.
 keep = os.path.join(SCRATCH, "keep.json")
 with open(keep, "w") as f:
     f.write("precious")
 os.chmod(SCRATCH, 0o755)
 cases = [
     (os.path.join(SCRATCH, "census.xlsx"), "expected a file name ending in .csv, .json or .html"),
-    (os.path.join(SCRATCH, "missing", "census.json"), "cannot create a file beside it"),
+    (os.path.join(SCRATCH, "missing", "census.json"), "cannot be used: No such file or directory"),
 ]
 for path, message in cases:
     result = run(project, "--export", path, "--quiet")
-    check(result.returncode == 1, f"{path}: status {result.returncode}")
+    check(result.returncode == 2, f"{path}: status {result.returncode}")
     check(path in result.stderr and message in result.stderr, f"{path}: message names the file: {result.stderr!r}")
     check(not os.path.exists(path), f"{path}: nothing written")
 result = run(project, "--script", os.devnull, "--export", keep)   # no census: refused
