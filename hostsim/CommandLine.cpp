@@ -131,8 +131,8 @@ std::string NearestOption (const std::string& word, const std::vector<std::strin
 {
     std::string typed = word.substr (0, word.find ('='));
     const size_t dashes = typed.find_first_not_of ('-');
-    if (dashes == std::string::npos || dashes == 0)
-        return std::string ();
+    if (dashes == std::string::npos || dashes == 0 || typed.size () > 64)
+        return std::string ();   // not an option, or too long to be a slip
     typed = Lower (typed.substr (dashes));
     std::string nearest;
     size_t best = SIZE_MAX;

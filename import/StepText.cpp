@@ -175,6 +175,10 @@ std::string DecodeStepString (std::string_view s)
     out.reserve (s.size ());
     char part = 'A';   // the ISO 8859 part \S\ refers to
     size_t at = 0;
+    // The first \X0\ at or after a place, found once for all the \X2\ and \X4\ before it (so a
+    // text of many without one costs one search, not one each).
+    size_t terminator = 0;
+    bool searched = false;
     auto starts = [&] (const char* directive) { return s.compare (at, std::char_traits<char>::length (directive), directive) == 0; };
     while (at < s.size ()) {
         const char c = s[at];
@@ -217,7 +221,11 @@ std::string DecodeStepString (std::string_view s)
         } else if (starts ("\\X2\\") || starts ("\\X4\\")) {
             // Groups of 4 (or 8) hex digits up to \X0\; kept as written unless all of it is well formed.
             const size_t digits = s[at + 2] == '2' ? 4 : 8;
-            const size_t end = s.find ("\\X0\\", at + 4);
+            if (!searched || (terminator != std::string_view::npos && terminator < at + 4)) {
+                terminator = s.find ("\\X0\\", at + 4);
+                searched = true;
+            }
+            const size_t end = terminator;
             std::string decoded;
             bool good = end != std::string_view::npos && (end - at - 4) % digits == 0 && end > at + 4;
             for (size_t i = at + 4; good && i < end; i += digits) {

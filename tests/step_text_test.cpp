@@ -45,6 +45,11 @@ TEST (StepText, StringsAreDecodedAsTheStandardWritesThem)
     };
     for (const Case& c : cases)
         EXPECT_EQ (Import::DecodeStepString (c.written), c.text) << c.written;
+    // Many directives without their \X0\ cost one search, not one each (1 MB: quadratic would hang).
+    std::string many;
+    for (int i = 0; i < 250000; ++i)
+        many += "\\X2\\0041";
+    EXPECT_TRUE (Import::DecodeStepString (many) == many);
 }
 
 TEST (StepText, AStringAttributeIsFoundByItsPlaceAmongTheTopLevelOnes)
