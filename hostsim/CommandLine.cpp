@@ -104,11 +104,13 @@ bool CheckExportPath (const std::string& path, std::string* error)
                  (dot == std::string::npos || extension.empty () ? std::string ("none") : "." + Shown (extension, 20));
         return false;
     }
-    const std::string folder = slash == std::string::npos ? std::string (".") : slash == 0 ? "/" : path.substr (0, slash);
+    const std::string folder = slash == std::string::npos ? std::string (".")
+                               : slash == 0               ? "/"
+                                                          : path.substr (0, slash);
     struct stat st {};
     if (::stat (folder.c_str (), &st) != 0) {
-        *error = "--export: " + Shown (path) + ": its folder " + Shown (folder) + " cannot be used: " +
-                 std::strerror (errno);
+        *error = "--export: " + Shown (path) + ": its folder " + Shown (folder) +
+                 " cannot be used: " + std::strerror (errno);
         return false;
     }
     if (!S_ISDIR (st.st_mode)) {

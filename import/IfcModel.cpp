@@ -279,7 +279,8 @@ std::string WhyUnread (std::string_view written)
 {
     for (size_t at = written.find ('\''); at != std::string_view::npos;) {
         size_t end = at + 1;
-        while (end < written.size () && !(written[end] == '\'' && (end + 1 >= written.size () || written[end + 1] != '\'')))
+        while (end < written.size () &&
+               !(written[end] == '\'' && (end + 1 >= written.size () || written[end + 1] != '\'')))
             end += written[end] == '\'' ? 2 : 1;
         const std::string_view inside = written.substr (at + 1, end - at - 1);
         if (inside.find ("/*") != std::string_view::npos)

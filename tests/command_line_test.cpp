@@ -36,11 +36,13 @@ TEST (Quote, OutsideTextIsShownOnOneLineAndNeverCutInsideACharacter)
         {"plain.json", SIZE_MAX, "plain.json"},
         {"a\nb\r\tc\x1b[2J\x7f\\", SIZE_MAX, "a\\x0ab\\x0d\\x09c\\x1b[2J\\x7f\\x5c"},
         {"Caf\xC3\xA9 \xF0\x9F\xA7\xB1", SIZE_MAX, "Caf\xC3\xA9 \xF0\x9F\xA7\xB1"},   // whole characters kept
-        {"x\xC3", SIZE_MAX, "x\\xc3"},                                           // a cut-off character
-        {"\xE2\x80\xAE" "evil\xEF\xBB\xBF", SIZE_MAX, "\\xe2\\x80\\xaeevil\\xef\\xbb\\xbf"},   // override, BOM
-        {"\xC2\x85", SIZE_MAX, "\\xc2\\x85"},                                    // a C1 control
-        {"\xED\xA0\x80", SIZE_MAX, "\\xed\\xa0\\x80"},                           // a surrogate is no UTF-8
-        {"ab\xC3\xA9", 3, "ab... (4 bytes)"},                                    // é would pass the limit
+        {"x\xC3", SIZE_MAX, "x\\xc3"},                                                // a cut-off character
+        {"\xE2\x80\xAE"
+         "evil\xEF\xBB\xBF",
+         SIZE_MAX, "\\xe2\\x80\\xaeevil\\xef\\xbb\\xbf"},   // override, BOM
+        {"\xC2\x85", SIZE_MAX, "\\xc2\\x85"},               // a C1 control
+        {"\xED\xA0\x80", SIZE_MAX, "\\xed\\xa0\\x80"},      // a surrogate is no UTF-8
+        {"ab\xC3\xA9", 3, "ab... (4 bytes)"},               // é would pass the limit
         {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
         {std::string (5, '\x01'), 2, "\\x01\\x01... (5 bytes)"},
     };
@@ -57,13 +59,33 @@ TEST (CommandLine, BudgetIsAWholeNumberOfPolygonsPlainOrGroupedInThrees)
         Int64 budget;   // 0: refused
     };
     const Case cases[] = {
-        {"150000", 150000},     {"1", 1},          {"1,000", 1000},        {"1.000", 1000},
-        {"1 000", 1000},        {"1'000", 1000},   {"1_000_000", 1000000}, {"1\xC2\xA0" "000", 1000},
+        {"150000", 150000},
+        {"1", 1},
+        {"1,000", 1000},
+        {"1.000", 1000},
+        {"1 000", 1000},
+        {"1'000", 1000},
+        {"1_000_000", 1000000},
+        {"1\xC2\xA0"
+         "000",
+         1000},
         {"12,345,678", 12345678},
-        {"0", 0},               {"000", 0},        {"-5", 0},              {"+5", 0},
-        {"1.5", 0},             {"10,00", 0},      {"1,0000", 0},          {"1000,000", 0},
-        {"1,000.000", 0},       {",100", 0},       {"100,", 0},            {" 100", 0},
-        {"1e3", 0},             {"", 0},           {"abc", 0},             {"99999999999999999999", 0},
+        {"0", 0},
+        {"000", 0},
+        {"-5", 0},
+        {"+5", 0},
+        {"1.5", 0},
+        {"10,00", 0},
+        {"1,0000", 0},
+        {"1000,000", 0},
+        {"1,000.000", 0},
+        {",100", 0},
+        {"100,", 0},
+        {" 100", 0},
+        {"1e3", 0},
+        {"", 0},
+        {"abc", 0},
+        {"99999999999999999999", 0},
     };
     for (const Case& c : cases) {
         Int64 budget = -1;
@@ -98,11 +120,12 @@ TEST (CommandLine, ExportFileNeedsAKnownExtensionAndAFolderToWriteIn)
         {dir + "/x.CSV", ""},
         {dir + "/x.htm", ""},
         {"x.json", ""},
-        {dir + "/x.pdf", "--export: " + dir + "/x.pdf: expected a file name ending in .csv, .json or .html, found .pdf"},
+        {dir + "/x.pdf",
+         "--export: " + dir + "/x.pdf: expected a file name ending in .csv, .json or .html, found .pdf"},
         {dir + "/x", "--export: " + dir + "/x: expected a file name ending in .csv, .json or .html, found none"},
         {dir + "/x.", "--export: " + dir + "/x.: expected a file name ending in .csv, .json or .html, found none"},
-        {dir + "/nosuchdir/x.html",
-         "--export: " + dir + "/nosuchdir/x.html: its folder " + dir + "/nosuchdir cannot be used: No such file or directory"},
+        {dir + "/nosuchdir/x.html", "--export: " + dir + "/nosuchdir/x.html: its folder " + dir +
+                                        "/nosuchdir cannot be used: No such file or directory"},
         {dir + "/file/x.html", "--export: " + dir + "/file/x.html: " + dir + "/file is not a folder"},
         {dir + "/sub.json", "--export: " + dir + "/sub.json: is a folder; expected a file name"},
         {dir + "/a\nb/x.csv", "--export: " + dir + "/a\\x0ab/x.csv: its folder " + dir +
@@ -125,8 +148,9 @@ TEST (CommandLine, ExportFileNeedsAKnownExtensionAndAFolderToWriteIn)
 
 TEST (CommandLine, AMisspeltOptionSuggestsTheNearestKnownOne)
 {
-    const std::vector<std::string> known = {"--script", "--save", "--save-as", "--export", "--budget", "--quiet",
-                                            "--verbose", "--locale", "--addon", "--host-calls", "--version", "--help"};
+    const std::vector<std::string> known = {"--script", "--save",       "--save-as", "--export",
+                                            "--budget", "--quiet",      "--verbose", "--locale",
+                                            "--addon",  "--host-calls", "--version", "--help"};
     struct Case {
         std::vector<std::string> extras;
         std::string message;
@@ -162,9 +186,8 @@ protected:
     // Runs tessera-host in the scratch folder; its status, and its output in out and err.
     int Host (const std::string& arguments)
     {
-        const int status = std::system (("cd " + dir + " && " + std::string (TESSERA_HOST) + " " + arguments +
-                                         " > out 2> err")
-                                            .c_str ());
+        const int status = std::system (
+            ("cd " + dir + " && " + std::string (TESSERA_HOST) + " " + arguments + " > out 2> err").c_str ());
         out = ReadText (dir + "/out");
         err = ReadText (dir + "/err");
         return WIFEXITED (status) ? WEXITSTATUS (status) : -1;
