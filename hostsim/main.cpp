@@ -154,9 +154,10 @@ int main (int argc, char** argv)
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
     app.add_option ("--budget", budgetText,
                     "A polygon budget for the export (the save-file dialog's number field): a whole number, "
-                    "1 or more, e.g. 150000 or 150,000; needs --export");
+                    "1 or more, e.g. 150000 or 150,000; needs --export")
+        ->type_name ("POLYGONS");
     app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
-    app.add_flag ("--verbose", verbose, "Name the add-on's error codes too when a command fails");
+    app.add_flag ("--verbose", verbose, "When --export fails, name the export command's error code too");
     app.add_flag ("--beep", beep, "Let the add-on's alert sound ring the terminal bell (silent without it)");
     app.allow_extras ();
     try {
