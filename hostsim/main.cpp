@@ -12,6 +12,7 @@
 #include "ProjectFile.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "gs/RemovedOnSignal.h"
 #include "import/IfcImport.h"
 #include "import/ImportProgress.h"
 
@@ -23,6 +24,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -91,10 +93,12 @@ int Fail (int code, const std::string& message)
 }
 
 // The heaviest parts, read from a JSON export: the one asked for, or one made for this in the
-// temporary folder and removed again. A failure is noted on the error stream; it fails nothing.
+// temporary folder and removed again, also when Ctrl-C, SIGTERM or SIGHUP ends the program
+// meanwhile. A failure is noted on the error stream; it fails nothing.
 void PrintSummary (HostSim::Session& session, const std::string& exportPath)
 {
     std::string jsonPath = exportPath;
+    std::unique_ptr<GS::RemovedOnSignal> removedOnSignal;
     const bool own = jsonPath.size () < 5 || jsonPath.compare (jsonPath.size () - 5, 5, ".json") != 0;
     if (own) {
         const char* folder = std::getenv ("TMPDIR");
@@ -107,6 +111,7 @@ void PrintSummary (HostSim::Session& session, const std::string& exportPath)
         }
         close (fd);
         jsonPath = pattern;
+        removedOnSignal = std::make_unique<GS::RemovedOnSignal> (jsonPath);
         const HostSim::Outcome made = session.ExportCommand (jsonPath);
         if (!made.IsOk ()) {
             unlink (jsonPath.c_str ());
@@ -130,7 +135,7 @@ int main (int argc, char** argv)
                   "tessera-host");
     std::string projectPath, scriptPath, addonPath, locale;
     std::string saveAs, exportPath;
-    bool save = false, hostCalls = false, quiet = false;
+    bool save = false, hostCalls = false, quiet = false, csvBom = false;
     Int64 budget = 0;
     app.add_option ("PROJECT", projectPath,
                     "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
@@ -149,6 +154,9 @@ int main (int argc, char** argv)
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
     app.add_option ("--budget", budget, "A polygon budget for the export (the save-file dialog's number field)")
         ->check (CLI::PositiveNumber);
+    app.add_flag ("--csv-bom", csvBom,
+                  "Tick the export dialog's check box: CSV files begin with a UTF-8 byte order mark, for "
+                  "spreadsheet programs that need one");
     app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
     try {
         app.parse (argc, argv);
@@ -204,6 +212,7 @@ int main (int argc, char** argv)
     int exitCode = ExitDone;
     {
         HostSim::Host host;
+        host.dialogChecked = csvBom;
         HostSim::AddonClient* client = host.Bind (module.GetExportedFuncAddrs (), module.SetImportedFuncAddrs (),
                                                   addonPath, ResourcePathOf (addonPath), &error);
         if (client == nullptr)
