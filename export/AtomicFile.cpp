@@ -155,7 +155,8 @@ bool KeepAside (Pending& p, const std::function<int (const char*)>& injected, st
         return Failed (path, "read the file it replaces", error);
     std::string copy = path + ".old-XXXXXX";
     std::unique_ptr<GS::RemovedOnSignal> unused;
-    if (!WriteNew (copy, old, p.mode, path, &unused, [] (const char*) { return 0; }, error))
+    if (!WriteNew (
+            copy, old, p.mode, path, &unused, [] (const char*) { return 0; }, error))
         return false;
     p.backup = copy;
     return true;
@@ -175,8 +176,8 @@ bool PutBack (std::vector<Pending>& pending, std::string* trouble)
     for (Pending& p : pending) {
         if (!p.renamed)
             continue;
-        const bool ok = p.exists ? ::rename (p.backup.c_str (), p.file->path.c_str ()) == 0
-                                 : ::unlink (p.file->path.c_str ()) == 0;
+        const bool ok =
+            p.exists ? ::rename (p.backup.c_str (), p.file->path.c_str ()) == 0 : ::unlink (p.file->path.c_str ()) == 0;
         if (ok) {
             p.backup.clear ();
             continue;

@@ -91,6 +91,9 @@ SignalsHeld::SignalsHeld ()
     pthread_sigmask (SIG_BLOCK, &held, &previous);
 }
 
-SignalsHeld::~SignalsHeld () { pthread_sigmask (SIG_SETMASK, &previous, nullptr); }
+SignalsHeld::~SignalsHeld ()
+{
+    pthread_sigmask (SIG_SETMASK, &previous, nullptr);
+}
 
 }   // namespace GS
