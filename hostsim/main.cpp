@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +91,12 @@ int Fail (int code, const std::string& message)
 {
     std::cerr << "tessera-host: " << message << "\n";
     return code;
+}
+
+// A file name ending in .csv, in any case.
+bool IsCsvName (const std::string& path)
+{
+    return path.size () >= 4 && strcasecmp (path.c_str () + path.size () - 4, ".csv") == 0;
 }
 
 // The heaviest parts, read from a JSON export: the one asked for, or one made for this in the
@@ -165,6 +172,9 @@ int main (int argc, char** argv)
         return code == 0 ? ExitDone : ExitBadInput;
     }
 
+    if (csvBom && scriptPath.empty () && !IsCsvName (exportPath))
+        return Fail (ExitBadInput, "--csv-bom: only a CSV export takes a byte order mark; expected --export FILE.csv "
+                                   "or a --script that exports");
     if (!locale.empty ()) {
         if (!IsLocaleName (locale))
             return Fail (ExitBadInput,

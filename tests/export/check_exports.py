@@ -148,6 +148,9 @@ result = run(project, "--script", os.devnull, "--export", keep)   # no census: r
 check(result.returncode == 1 and "no census to export" in result.stderr, f"no census: {result.stderr!r}")
 with open(keep) as f:
     check(f.read() == "precious", "a refused export leaves the file as it was")
+result = run(project, "--export", os.path.join(SCRATCH, "bom.json"), "--csv-bom")
+check(result.returncode == 2 and "--csv-bom" in result.stderr and not os.path.exists(os.path.join(SCRATCH, "bom.json")),
+      f"--csv-bom without a CSV export is bad usage: {result.stderr!r}")
 result = run(project, "--budget", "0")
 check(result.returncode == 2 and "--budget" in result.stderr, "--budget 0 is bad usage")
 
