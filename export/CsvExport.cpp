@@ -3,9 +3,11 @@
 #include "export/ExportText.h"
 
 using ExportText::CsvRecord;
-using ExportText::ValidUtf8;
 
 namespace {
+
+// A text of the project as a field.
+std::string Text (const std::string& text) { return ExportText::CsvText (ExportText::Exported (text)); }
 
 // The story numbers on which a kind has counted elements.
 std::vector<Int32> StoriesOfKind (const CensusSnapshot& s, API_ElemTypeID type)
@@ -20,19 +22,26 @@ std::vector<Int32> StoriesOfKind (const CensusSnapshot& s, API_ElemTypeID type)
 
 }   // namespace
 
-std::string CensusCsv (const CensusSnapshot& s)
+std::string PartsCsv (const CensusSnapshot& s)
 {
-    std::string out = CsvRecord ({"record", "kind", "part", "unique_id", "elements", "polygons", "share_percent",
+    std::string out = CsvRecord ({"rank", "kind", "part", "unique_id", "placements", "polygons", "share_percent",
                                   "detail_level", "stories"});
-    for (const SnapshotKind& kind : s.kinds)
-        out += CsvRecord ({"kind", ValidUtf8 (kind.name), "", "", std::to_string (kind.elements),
-                           std::to_string (kind.polygons), ExportText::Fixed (s.Share (kind.polygons), 3), "",
-                           ExportText::Join (StoriesOfKind (s, kind.type), " ")});
+    Int32 rank = 0;
     for (const SnapshotPart& part : s.parts)
-        out += CsvRecord ({"part", ValidUtf8 (part.kind), ValidUtf8 (part.name), ValidUtf8 (part.guid),
+        out += CsvRecord ({std::to_string (++rank), Text (part.kind), Text (part.name), Text (part.guid),
                            std::to_string (part.placements), std::to_string (part.polygons),
-                           ExportText::Fixed (s.Share (part.polygons), 3), ValidUtf8 (part.levelName),
+                           ExportText::Fixed (s.Share (part.polygons), 3), Text (part.levelName),
                            ExportText::Join (part.stories, " ")});
+    return out;
+}
+
+std::string KindsCsv (const CensusSnapshot& s)
+{
+    std::string out = CsvRecord ({"kind", "elements", "polygons", "share_percent", "stories"});
+    for (const SnapshotKind& kind : s.kinds)
+        out += CsvRecord ({Text (kind.name), std::to_string (kind.elements), std::to_string (kind.polygons),
+                           ExportText::Fixed (s.Share (kind.polygons), 3),
+                           ExportText::Join (StoriesOfKind (s, kind.type), " ")});
     return out;
 }
 
@@ -45,8 +54,8 @@ std::string StoriesCsv (const CensusSnapshot& s)
 
     std::vector<std::string> header = {"story_index", "story_number", "elements", "polygons"};
     for (const SnapshotKind* kind : kinds) {
-        header.push_back (ValidUtf8 (kind->name) + " elements");
-        header.push_back (ValidUtf8 (kind->name) + " polygons");
+        header.push_back (Text (kind->name + " elements"));
+        header.push_back (Text (kind->name + " polygons"));
     }
     std::string out = CsvRecord (header);
     for (const SnapshotStory& story : s.stories) {

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr Int16 ExportPromptResID = 32512;
-constexpr Int16 ExportStrResID = 160;   // 1 dialog title, 2 budget caption, 3 report prefix
+constexpr Int16 ExportStrResID = 160;   // 1 dialog title, 2 budget caption, 3 report prefix, 4 check box
 constexpr Int32 MenuPositionCode = 12;
 
 std::string ExportString (Int32 index, const char* fallback)
@@ -69,7 +69,13 @@ void RegisterExportCommand ()
         Report ("the command is not available: the host refused its menu (error " + HexCode (err) + ")");
 }
 
-GSErrCode ExportCensus (const std::string& path, Int64 budget, std::string* error)
+std::vector<std::string> CsvExportFiles (const std::string& path)
+{
+    const std::string stem = path.substr (0, path.size () - 4);
+    return {path, stem + "-kinds.csv", stem + "-stories.csv"};
+}
+
+GSErrCode ExportCensus (const std::string& path, const ExportOptions& options, std::string* error)
 {
     const std::string extension = ExtensionOf (path);
     if (extension != "csv" && extension != "json" && extension != "html" && extension != "htm") {
@@ -82,12 +88,15 @@ GSErrCode ExportCensus (const std::string& path, Int64 budget, std::string* erro
         return APIERR_GENERAL;
     }
     CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, ExportTime ());
-    snapshot.budget = budget > 0 ? budget : 0;
+    snapshot.budget = options.budget > 0 ? options.budget : 0;
     bool written = false;
     if (extension == "csv") {
-        const std::string stem = path.substr (0, path.size () - 4);
-        written = WriteFileAtomically (path, CensusCsv (snapshot), error) &&
-                  WriteFileAtomically (stem + "-stories.csv", StoriesCsv (snapshot), error);
+        const std::vector<std::string> names = CsvExportFiles (path);
+        const std::string bom = options.byteOrderMark ? CsvByteOrderMark : "";
+        written = WriteFilesAtomically ({{names[0], bom + PartsCsv (snapshot)},
+                                         {names[1], bom + KindsCsv (snapshot)},
+                                         {names[2], bom + StoriesCsv (snapshot)}},
+                                        error);
     } else if (extension == "json") {
         written = WriteFileAtomically (path, CensusJson (snapshot), error);
     } else {
@@ -106,6 +115,8 @@ GSErrCode ExportCommandHandler (const API_MenuParams* params)
         std::snprintf (dialog.title, sizeof dialog.title, "%s", ExportString (1, "Export Census").c_str ());
         std::snprintf (dialog.extensions, sizeof dialog.extensions, "csv json html");
         std::snprintf (dialog.optionCaption, sizeof dialog.optionCaption, "%s", ExportString (2, "Polygon budget").c_str ());
+        std::snprintf (dialog.checkCaption, sizeof dialog.checkCaption, "%s",
+                       ExportString (4, "Byte order mark in CSV files").c_str ());
         const GSErrCode asked = ACAPI_SaveFileDialog (&dialog);
         if (asked == APIERR_CANCEL)
             return NoError;
@@ -115,7 +126,10 @@ GSErrCode ExportCommandHandler (const API_MenuParams* params)
         }
         dialog.path[sizeof dialog.path - 1] = '\0';
         std::string error;
-        const GSErrCode err = ExportCensus (dialog.path, dialog.optionGiven != 0 ? dialog.option : 0, &error);
+        ExportOptions options;
+        options.budget = dialog.optionGiven != 0 ? dialog.option : 0;
+        options.byteOrderMark = dialog.checked != 0;
+        const GSErrCode err = ExportCensus (dialog.path, options, &error);
         if (err != NoError)
             Report (error);
         return err;

@@ -1,6 +1,7 @@
 // The add-on's second menu command, "Export Census…": asks the host's save-file dialog for a file
-// (with a field for a polygon budget) and writes the last census there as CSV, JSON or HTML, by
-// the file's extension (.csv also writes NAME-stories.csv beside it).
+// (with a field for a polygon budget and a check box for a byte order mark in CSV files) and
+// writes the last census there as CSV, JSON or HTML, by the file's extension (NAME.csv holds the
+// parts; NAME-kinds.csv and NAME-stories.csv beside it, the three written as one, all or none).
 //
 // Registered in Initialize after everything else, as a menu of its own; a host that refuses it
 // leaves the census and the palette working, and the refusal is written to the report window.
@@ -12,6 +13,7 @@
 #include "api/APIdefs.h"
 
 #include <string>
+#include <vector>
 
 constexpr Int16 ExportMenuResID = 32510;
 
@@ -19,6 +21,14 @@ constexpr Int16 ExportMenuResID = 32510;
 void RegisterExportCommand ();
 GSErrCode ExportCommandHandler (const API_MenuParams* params);
 
-// Writes the current census to `path` in the format its extension names; `budget` 0 for none.
-// Answers NoError, or an error code with `error` set (file and reason).
-GSErrCode ExportCensus (const std::string& path, Int64 budget, std::string* error);
+struct ExportOptions {
+    Int64 budget = 0;             // polygons; 0 for none
+    bool byteOrderMark = false;   // CSV files begin with the UTF-8 byte order mark
+};
+
+// The files a CSV export of `path` (NAME.csv) writes: NAME.csv, NAME-kinds.csv, NAME-stories.csv.
+std::vector<std::string> CsvExportFiles (const std::string& path);
+
+// Writes the current census to `path` in the format its extension names. Answers NoError, or an
+// error code with `error` set (file and reason).
+GSErrCode ExportCensus (const std::string& path, const ExportOptions& options, std::string* error);

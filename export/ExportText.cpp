@@ -1,5 +1,7 @@
 #include "export/ExportText.h"
 
+#include "gs/VisibleText.h"
+
 #include <clocale>
 #include <cstdio>
 
@@ -8,7 +10,8 @@ namespace ExportText {
 std::string CsvField (const std::string& text)
 {
     const bool quote = text.find_first_of (",\"\r\n") != std::string::npos ||
-                       (!text.empty () && (text.front () == ' ' || text.back () == ' '));
+                       (!text.empty () && (text.front () == ' ' || text.front () == '\t' || text.front () == '\'' ||
+                                           text.back () == ' '));
     if (!quote)
         return text;
     std::string out = "\"";
@@ -19,6 +22,12 @@ std::string CsvField (const std::string& text)
     }
     out += '"';
     return out;
+}
+
+std::string CsvText (const std::string& text)
+{
+    const bool formula = !text.empty () && std::string ("=+-@\t\r").find (text.front ()) != std::string::npos;
+    return formula ? "'" + text : text;
 }
 
 std::string CsvRecord (const std::vector<std::string>& fields)
@@ -123,5 +132,7 @@ std::string ValidUtf8 (const std::string& text)
     }
     return out;
 }
+
+std::string Exported (const std::string& text) { return GS::VisibleText (ValidUtf8 (text), GS::VisibleFor::File); }
 
 }   // namespace ExportText

@@ -12,7 +12,13 @@ using ExportText::Grouped;
 
 namespace {
 
-std::string Esc (const std::string& text) { return ExportText::Html (ExportText::ValidUtf8 (text)); }
+std::string Esc (const std::string& text) { return ExportText::Html (ExportText::Exported (text)); }
+
+// A name from the project, isolated so that its right-to-left marks and overrides, balanced or
+// not, cannot reorder the text around it.
+std::string Name (const std::string& text) { return "<bdi>" + Esc (text) + "</bdi>"; }
+// The same where no markup may go (the page's title): between U+2068 and U+2069.
+std::string PlainName (const std::string& text) { return "\xE2\x81\xA8" + Esc (text) + "\xE2\x81\xA9"; }
 
 // One colour per reported kind, told apart also by people with the common colour-vision deficits.
 const char* KindColour (API_ElemTypeID type)
@@ -71,7 +77,7 @@ void Head (std::string& out, const CensusSnapshot& s)
 {
     out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out += "<title>Polygon census" + (s.project.empty () ? std::string () : " of " + Esc (s.project)) + "</title>\n";
+    out += "<title>Polygon census" + (s.project.empty () ? std::string () : " of " + PlainName (s.project)) + "</title>\n";
     out += "<style>\n";
     out += Style ();
     out += "</style>\n</head>\n<body>\n";
@@ -94,7 +100,7 @@ std::string ScopeText (const CensusSnapshot& s)
 
 void Title (std::string& out, const CensusSnapshot& s)
 {
-    out += "<h1>Polygon census" + (s.project.empty () ? std::string () : " of " + Esc (s.project)) + "</h1>\n";
+    out += "<h1>Polygon census" + (s.project.empty () ? std::string () : " of " + Name (s.project)) + "</h1>\n";
     out += "<p class=\"meta\">Counted: " + Esc (ScopeText (s)) + ". Exported " + Esc (s.date) + ".</p>\n";
 }
 
@@ -105,7 +111,7 @@ void Total (std::string& out, const CensusSnapshot& s)
            " elements.</p>\n";
     if (!s.parts.empty () && s.totalPolygons > 0) {
         const SnapshotPart& top = s.parts.front ();
-        out += "<p class=\"headline\" id=\"headline\">Heaviest library part: <strong>" + Esc (top.name) + "</strong> (" +
+        out += "<p class=\"headline\" id=\"headline\">Heaviest library part: <strong>" + Name (top.name) + "</strong> (" +
                Esc (top.kind) + "), " + Grouped (top.placements) + " placements, " + Grouped (top.polygons) +
                " polygons: <strong>" + Percent (s.Share (top.polygons)) + "</strong> of the total.";
         if (top.lowerOffered)
@@ -163,7 +169,7 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
         out += "<tr data-polygons=\"" + std::to_string (p.polygons) + "\" style=\"background:" + ShareColour (share) +
                "\">";
         out += "<td class=\"num\">" + std::to_string (i + 1) + "</td>";
-        out += "<td class=\"name\">" + Esc (p.name) + "</td>";
+        out += "<td class=\"name\">" + Name (p.name) + "</td>";
         out += "<td>" + Esc (p.kind) + "</td>";
         out += "<td class=\"num\">" + Grouped (p.placements) + "</td>";
         out += "<td class=\"num\"><svg class=\"bar\" role=\"img\" aria-label=\"" + Percent (share) +

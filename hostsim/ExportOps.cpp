@@ -1,6 +1,6 @@
 // Table entries for what an add-on needs to save something of its own: the save-file dialog
 // (answered from Host::fileDialogAnswers: the session script's `answer-file` lines or the
-// command line's --export) and the open project's name ('PRJN').
+// command line's --export; its check box ticked by --csv-bom) and the open project's name ('PRJN').
 #include "Host.h"
 
 #include <cstdio>
@@ -21,6 +21,7 @@ GSErrCode SaveFileDialog (API_Client c, API_SaveFileDialog* dialog)
     host.fileDialogsShown.emplace_back (dialog->title);
     dialog->optionGiven = 0;
     dialog->option = 0;
+    dialog->checked = 0;
     if (host.fileDialogAnswers.empty ())
         return APIERR_CANCEL;
     const FileDialogAnswer answer = host.fileDialogAnswers.front ();
@@ -41,6 +42,9 @@ GSErrCode SaveFileDialog (API_Client c, API_SaveFileDialog* dialog)
             dialog->option = host.dialogOption;
         }
     }
+    dialog->checkCaption[sizeof dialog->checkCaption - 1] = '\0';
+    if (dialog->checkCaption[0] != '\0' && host.dialogChecked)
+        dialog->checked = 1;
     return NoError;
 }
 

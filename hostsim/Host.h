@@ -112,10 +112,12 @@ public:
     Built3D built3D;
 
     // The save-file dialog takes these answers in order; with none left the user cancels it.
-    // `dialogOption` fills the add-on's field when an answer brings no number (--budget).
+    // `dialogOption` fills the add-on's field when an answer brings no number (--budget);
+    // `dialogChecked` ticks the add-on's check box in every answer (--csv-bom).
     std::deque<FileDialogAnswer> fileDialogAnswers;
     bool hasDialogOption = false;
     Int64 dialogOption = 0;
+    bool dialogChecked = false;
     std::vector<std::string> fileDialogsShown;   // their titles, in order
 
     // Undoable operations: ACAPI_OpenUndoableSession / ACAPI_CloseUndoableSession nest. The

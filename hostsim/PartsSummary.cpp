@@ -1,5 +1,7 @@
 #include "PartsSummary.h"
 
+#include "gs/VisibleText.h"
+
 #include <nlohmann/json.hpp>
 #include <unicode/numfmt.h>
 
@@ -58,9 +60,11 @@ size_t Width (const std::string& text)
 }
 
 // `text` cut to `width` characters (the last one an ellipsis when cut) and padded to it: to the
-// right of it when `right`, else to the left.
+// right of it when `right`, else to the left. Control characters and bidirectional overrides are
+// shown as escapes first (a name must not drive the terminal), and count as what is shown.
 std::string Column (std::string text, size_t width, bool right = false)
 {
+    text = GS::VisibleText (text, GS::VisibleFor::Terminal);
     if (Width (text) > width) {
         size_t keep = 0, chars = 0;
         while (keep < text.size () && chars < width - 1) {

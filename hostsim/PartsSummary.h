@@ -1,6 +1,7 @@
 // The terminal's short answer after a session: the five heaviest library parts across kinds,
 // one line each, read from a census export in JSON (docs/export-format.md) that the add-on wrote.
-// The host knows nothing of the add-on's insides; it reads only that published file.
+// The host knows nothing of the add-on's insides; it reads only that published file. Names are
+// printed with their control characters and bidirectional overrides shown as escapes.
 //
 // Failure: a file that cannot be read or is not such an export answers false with `error`
 // naming the file and what was expected; nothing is printed then.

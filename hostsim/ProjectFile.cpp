@@ -1,16 +1,17 @@
 // Project file load and save. Sections:
 //   1. Loading: the file's bytes, the one reader, the message of a refused file.
 //   2. Saving safely: a temporary file in the same folder, flushed and renamed over the project
-//      file; removed again when the save fails or is interrupted (Ctrl-C, SIGTERM), and by the
-//      next save when a killed one left it; a read-only file refused.
+//      file; removed again when the save fails or is interrupted (Ctrl-C, SIGTERM, SIGHUP:
+//      gs/RemovedOnSignal), and by the next save when a killed one left it; a read-only file
+//      refused.
 //   3. Progress on a terminal, for a save that takes more than a second.
 #include "ProjectFile.h"
 
 #include "ProjectFileRead.h"
 #include "ProjectFileWrite.h"
+#include "gs/RemovedOnSignal.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -134,52 +135,6 @@ bool LoadProject (const std::string& path, Project* project, std::string* error)
 // ---- 2. Saving safely --------------------------------------------------------------------------
 
 namespace {
-
-// The temporary file of the save under way, for the signal handlers: a fixed buffer, since a
-// handler may not allocate.
-char savingPath[4096];
-std::atomic<bool> saving{false};
-struct sigaction previousInt, previousTerm;
-
-extern "C" void RemoveAndRaise (int signal)
-{
-    if (saving.load ())
-        ::unlink (savingPath);
-    ::sigaction (SIGINT, &previousInt, nullptr);
-    ::sigaction (SIGTERM, &previousTerm, nullptr);
-    ::raise (signal);
-}
-
-// While it lives, Ctrl-C and SIGTERM remove the temporary file before they end the program.
-class InterruptGuard {
-public:
-    explicit InterruptGuard (const std::string& temp)
-    {
-        if (temp.size () >= sizeof savingPath)
-            return;
-        std::memcpy (savingPath, temp.c_str (), temp.size () + 1);
-        struct sigaction action {};
-        action.sa_handler = RemoveAndRaise;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (SIGINT, &action, &previousInt);
-        ::sigaction (SIGTERM, &action, &previousTerm);
-        saving.store (true);
-        armed = true;
-    }
-    ~InterruptGuard ()
-    {
-        if (!armed)
-            return;
-        saving.store (false);
-        ::sigaction (SIGINT, &previousInt, nullptr);
-        ::sigaction (SIGTERM, &previousTerm, nullptr);
-    }
-    InterruptGuard (const InterruptGuard&) = delete;
-    InterruptGuard& operator= (const InterruptGuard&) = delete;
-
-private:
-    bool armed = false;
-};
 
 // Removes the temporary files `.NAME.saving-PID-*` in `folder` whose process is gone (a save
 // killed outright); those of live processes stay.
@@ -320,7 +275,7 @@ bool SaveProject (const Project& project, const std::string& path, std::string* 
     const int fd = injected ("create") ? -1 : ::mkstemp (temp.data ());
     if (fd < 0)
         return fail ("cannot create a temporary file in " + folder);
-    const InterruptGuard guard (temp);
+    const GS::RemovedOnSignal removedOnSignal (temp);
     auto failTemp = [&] (const std::string& what) {
         const int saved = errno;
         if (fd >= 0)

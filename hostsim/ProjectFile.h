@@ -6,7 +6,7 @@
 //
 // Failures: both answer false and set `error` to one line naming the file, the place (a JSON path
 // such as `$.elements[3].story`) and what was expected. A failed load leaves the Project as it was;
-// a failed or interrupted save (Ctrl-C, SIGTERM) leaves the previous file byte for byte as it was
+// a failed or interrupted save (Ctrl-C, SIGTERM, SIGHUP) leaves the previous file byte for byte as it was
 // and no temporary file behind; a file without write permission is not saved over. A save that
 // takes more than a second shows its progress on standard error when that is a terminal. Host
 // main thread only.

@@ -7,6 +7,7 @@
 #include "dg/ListDriver.h"
 #include "dg/PanelState.h"
 #include "dg/TextRenderer.h"
+#include "gs/VisibleText.h"
 #include "dg/WindowState.h"
 
 #include <cerrno>
@@ -26,9 +27,11 @@ std::string CodeText (GSErrCode code)
     return text;
 }
 
+// A block of lines as the terminal shows it: control characters and bidirectional overrides in
+// names (ESC[2J, U+202E) are printed as escapes, so no name can drive the terminal.
 void WriteBlock (std::ostream& out, const std::string& text)
 {
-    out << text;
+    out << GS::VisibleText (text, GS::VisibleFor::Terminal);
     if (!text.empty () && text.back () != '\n')
         out << '\n';
 }

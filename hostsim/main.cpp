@@ -14,6 +14,7 @@
 #include "Quote.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "gs/RemovedOnSignal.h"
 #include "gs/SysBeep.h"
 #include "import/IfcImport.h"
 #include "import/ImportProgress.h"
@@ -26,6 +27,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
@@ -93,11 +96,19 @@ int Fail (int code, const std::string& message)
     return code;
 }
 
+// A file name ending in .csv, in any case.
+bool IsCsvName (const std::string& path)
+{
+    return path.size () >= 4 && strcasecmp (path.c_str () + path.size () - 4, ".csv") == 0;
+}
+
 // The heaviest parts, read from a JSON export: the one asked for, or one made for this in the
-// temporary folder and removed again. A failure is noted on the error stream; it fails nothing.
+// temporary folder and removed again, also when Ctrl-C, SIGTERM or SIGHUP ends the program
+// meanwhile. A failure is noted on the error stream; it fails nothing.
 void PrintSummary (HostSim::Session& session, const std::string& exportPath)
 {
     std::string jsonPath = exportPath;
+    std::unique_ptr<GS::RemovedOnSignal> removedOnSignal;
     const bool own = jsonPath.size () < 5 || jsonPath.compare (jsonPath.size () - 5, 5, ".json") != 0;
     if (own) {
         const char* folder = std::getenv ("TMPDIR");
@@ -110,6 +121,7 @@ void PrintSummary (HostSim::Session& session, const std::string& exportPath)
         }
         close (fd);
         jsonPath = pattern;
+        removedOnSignal = std::make_unique<GS::RemovedOnSignal> (jsonPath);
         const HostSim::Outcome made = session.ExportCommand (jsonPath);
         if (!made.IsOk ()) {
             unlink (jsonPath.c_str ());
@@ -134,7 +146,7 @@ int main (int argc, char** argv)
     std::string projectPath, scriptPath, addonPath, locale;
     std::string saveAs, exportPath;
     std::string error;
-    bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false;
+    bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false, csvBom = false;
     std::string budgetText;
     Int64 budget = 0;
     app.add_option ("PROJECT", projectPath,
@@ -154,8 +166,11 @@ int main (int argc, char** argv)
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
     app.add_option ("--budget", budgetText,
                     "A polygon budget for the export (the save-file dialog's number field): a whole number, "
-                    "1 or more, e.g. 150000 or 150,000; needs --export")
+                    "1 or more, e.g. 150000 or 150,000; needs --export or a script that exports")
         ->type_name ("POLYGONS");
+    app.add_flag ("--csv-bom", csvBom,
+                  "Tick the export dialog's check box: CSV files begin with a UTF-8 byte order mark, for "
+                  "spreadsheet programs that need one");
     app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
     app.add_flag ("--verbose", verbose, "When --export fails, name the export command's error code too");
     app.add_flag ("--beep", beep, "Let the add-on's alert sound ring the terminal bell (silent without it)");
@@ -176,13 +191,16 @@ int main (int argc, char** argv)
     if (!budgetText.empty () || app.count ("--budget") != 0) {
         if (!HostSim::ParseBudget (budgetText, &budget, &error))
             return Fail (ExitBadInput, error);
-        if (exportPath.empty ())
+        if (exportPath.empty () && scriptPath.empty ())
             return Fail (ExitBadInput, "--budget: a polygon budget is given to an export; add --export FILE "
-                                       "(.csv, .json or .html)");
+                                       "(.csv, .json or .html), or a --script that exports");
     }
     if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
         return Fail (ExitBadInput, error);
 
+    if (csvBom && scriptPath.empty () && !IsCsvName (exportPath))
+        return Fail (ExitBadInput, "--csv-bom: only a CSV export takes a byte order mark; expected --export FILE.csv "
+                                   "or a --script that exports");
     if (!locale.empty ()) {
         if (!IsLocaleName (locale))
             return Fail (ExitBadInput,
@@ -232,6 +250,7 @@ int main (int argc, char** argv)
     int exitCode = ExitDone;
     {
         HostSim::Host host;
+        host.dialogChecked = csvBom;
         HostSim::AddonClient* client = host.Bind (module.GetExportedFuncAddrs (), module.SetImportedFuncAddrs (),
                                                   addonPath, ResourcePathOf (addonPath), &error);
         if (client == nullptr)

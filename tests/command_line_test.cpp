@@ -213,7 +213,7 @@ TEST_F (HostProgram, BadCommandLinesAreRefusedInOneLineBeforeAnythingIsImported)
         {"b.ifc --export x.json --budget 0", "tessera-host: --budget: expected a whole number of polygons, 1 or more "
                                              "(150000, or grouped: 150,000), found '0'\n"},
         {"b.ifc --budget 1,000", "tessera-host: --budget: a polygon budget is given to an export; add --export FILE "
-                                 "(.csv, .json or .html)\n"},
+                                 "(.csv, .json or .html), or a --script that exports\n"},
         {"b.ifc --exprot x.json", "tessera-host: unknown option '--exprot'; did you mean --export? (--help lists the "
                                   "options)\n"},
         {"empty.ifc", "tessera-host: empty.ifc: the file is empty (0 bytes); expected a project file (JSON) or an "

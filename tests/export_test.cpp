@@ -1,20 +1,28 @@
-// Census exports: CSV fields as RFC 4180 wants them, text made valid UTF-8, files written whole or
-// not at all, and the export command's answers for a missing census, a wrong extension, a cancelled
-// or failing save-file dialog and a budget typed into it.
+// Census exports: CSV fields as RFC 4180 wants them and safe from formula injection, text made
+// valid UTF-8 with its control characters shown, files written whole or not at all (several as
+// one, read-only ones refused, nothing left behind by a fatal signal), and the export command's
+// answers for a missing census, a wrong extension, a cancelled or failing save-file dialog, a
+// budget typed into it and the byte order mark's check box.
 #include "TestHost.h"
 
 #include "census/RefreshData.h"
 #include "export/AtomicFile.h"
+#include "export/CsvExport.h"
 #include "export/ExportCommand.h"
 #include "export/ExportText.h"
+#include "export/HtmlExport.h"
+#include "gs/VisibleText.h"
 #include "store/Data.h"
 
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -46,6 +54,80 @@ TEST (ExportText, CsvFieldsAreQuotedOnlyWhenTheyMustBe)
     for (const auto& c : cases)
         EXPECT_EQ (ExportText::CsvField (c.field), c.written) << c.field;
     EXPECT_EQ (ExportText::CsvRecord ({"a", "b,c", "12"}), "a,\"b,c\",12\r\n");
+}
+
+TEST (ExportText, TextsASpreadsheetWouldRunAsFormulasAreNeutralised)
+{
+    const struct {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1+2", "\"'+1+2\""},
+        {"-2+3", "\"'-2+3\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTabbed", "\"'\tTabbed\""},
+        {"\rReturn", "\"'\rReturn\""},
+        {"'quoted", "\"'quoted\""},   // an apostrophe of its own is kept, quoted
+        {"a=b", "a=b"},
+        {"{5E1C0A77-0001-4D3A-9C21-7A3E0B9F0001}", "{5E1C0A77-0001-4D3A-9C21-7A3E0B9F0001}"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ExportText::CsvField (ExportText::CsvText (c.text)), c.written) << c.text;
+    EXPECT_EQ (ExportText::CsvRecord ({"-1", "-2 -1 0", ExportText::CsvText ("-1")}), "-1,-2 -1 0,\"'-1\"\r\n")
+        << "numbers and lists of numbers (basement stories) are not texts and stay plain";
+}
+
+TEST (VisibleText, ControlCharactersAreShownAsEscapesOnTheTerminalAndInFiles)
+{
+    const struct {
+        std::string text, terminal, file;
+    } cases[] = {
+        {"Fig Tree", "Fig Tree", "Fig Tree"},
+        {"\x1B[2Jclear", "\\x1B[2Jclear", "\\x1B[2Jclear"},
+        {"\x1B]0;title\x07", "\\x1B]0;title\\x07", "\\x1B]0;title\\x07"},
+        {"del\x7F", "del\\x7F", "del\\x7F"},
+        {"csi\xC2\x9B" "1m", "csi\\u009B1m", "csi\\u009B1m"},                         // C1 control U+009B
+        {"\xE2\x80\xAE" "evil", "\\u202Eevil", "\xE2\x80\xAE" "evil"},                     // right-to-left override
+        {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069", "\xE2\x81\xA6x\xE2\x81\xA9"},   // isolates
+        {"a\tb\r\nc", "a\\x09b\\x0D\nc", "a\tb\r\nc"},
+        {"caf\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9"},              // not UTF-8, then UTF-8
+        {"back\\slash", "back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ (GS::VisibleText (c.text, GS::VisibleFor::Terminal), c.terminal) << c.text;
+        EXPECT_EQ (GS::VisibleText (c.text, GS::VisibleFor::File), c.file) << c.text;
+    }
+}
+
+TEST (ExportText, NamesInCsvAndHtmlCarryNoControlCharacterAndCannotReorderThePage)
+{
+    CensusSnapshot s;
+    s.project = "\xE2\x80\xAEtcejorp";
+    s.totalPolygons = 30;
+    s.totalElements = 2;
+    s.kinds.push_back ({6, "Object", 2, 30});
+    SnapshotPart part;
+    part.type = 6;
+    part.kind = "Object";
+    part.name = "\xE2\x80\xAE\x1B[2Jriah\xC2\x9B";
+    part.guid = "=1+1";
+    part.placements = 2;
+    part.polygons = 30;
+    s.parts.push_back (part);
+
+    const std::string csv = PartsCsv (s);
+    EXPECT_NE (csv.find (",\xE2\x80\xAE\\x1B[2Jriah\\u009B,\"'=1+1\","), std::string::npos) << csv;
+    const std::string html = CensusHtml (s);
+    for (const char* raw : {"\x1B", "\xC2\x9B"})
+        EXPECT_EQ (html.find (raw), std::string::npos) << "no raw control character in the page";
+    EXPECT_NE (html.find ("<h1>Polygon census of <bdi>\xE2\x80\xAEtcejorp</bdi></h1>"), std::string::npos);
+    EXPECT_NE (html.find ("<strong><bdi>\xE2\x80\xAE\\x1B[2Jriah\\u009B</bdi></strong>"), std::string::npos)
+        << "the headline isolates the name";
+    EXPECT_NE (html.find ("<td class=\"name\"><bdi>\xE2\x80\xAE\\x1B[2Jriah\\u009B</bdi></td>"), std::string::npos);
+    EXPECT_NE (html.find ("<title>Polygon census of \xE2\x81\xA8\xE2\x80\xAEtcejorp\xE2\x81\xA9</title>"),
+               std::string::npos);
 }
 
 TEST (ExportText, InvalidUtf8BecomesReplacementCharacters)
@@ -87,6 +169,8 @@ public:
     fs::path dir;
 };
 
+size_t Entries (const fs::path& dir) { return static_cast<size_t> (std::distance (fs::directory_iterator (dir), {})); }
+
 TEST_F (AtomicFileTest, ReplacesAFileWholeAndKeepsItsPermissions)
 {
     const fs::path target = dir / "census.csv";
@@ -116,6 +200,109 @@ TEST_F (AtomicFileTest, AFailureNamesTheFileAndLeavesNothingBehind)
     EXPECT_NE (error.find ("expected a regular file"), std::string::npos) << error;
     EXPECT_TRUE (fs::is_directory (folder));
     EXPECT_EQ (Entries (), 1u);
+}
+
+// Three targets as a CSV export has them: two replaced, one new.
+class AtomicFilesTest : public AtomicFileTest {
+public:
+    void SetUp () override
+    {
+        AtomicFileTest::SetUp ();
+        for (const char* name : {"r.csv", "r-kinds.csv"})
+            std::ofstream (dir / name) << "old " << name;
+        files = {{(dir / "r.csv").string (), "new parts"},
+                 {(dir / "r-kinds.csv").string (), "new kinds"},
+                 {(dir / "r-stories.csv").string (), "new stories"}};
+    }
+    // The folder as it was before the write: the two old files, nothing else.
+    void ExpectUnchanged (const std::string& what) const
+    {
+        EXPECT_EQ (Entries (), 2u) << what << ": nothing left beside the targets";
+        EXPECT_EQ (Read (dir / "r.csv"), "old r.csv") << what;
+        EXPECT_EQ (Read (dir / "r-kinds.csv"), "old r-kinds.csv") << what;
+    }
+
+    std::vector<FileToWrite> files;
+};
+
+TEST_F (AtomicFilesTest, AReadOnlyTargetIsRefusedBeforeAnyFileChanges)
+{
+    for (const char* readOnly : {"r.csv", "r-kinds.csv"}) {
+        const fs::path target = dir / readOnly;
+        ASSERT_EQ (chmod (target.c_str (), 0444), 0);
+        std::string error;
+        EXPECT_FALSE (WriteFilesAtomically (files, &error)) << readOnly;
+        EXPECT_EQ (error, target.string () + ": cannot write: the file is read-only (mode 0444); no file was changed");
+        ExpectUnchanged (readOnly);
+        ASSERT_EQ (chmod (target.c_str (), 0644), 0);
+    }
+    std::string error;
+    ASSERT_EQ (chmod ((dir / "r.csv").c_str (), 0444), 0);
+    EXPECT_FALSE (WriteFileAtomically ((dir / "r.csv").string (), "new", &error)) << "one file alone too";
+    ExpectUnchanged ("one file");
+}
+
+TEST_F (AtomicFilesTest, AFailingStepLeavesEveryTargetAsItWas)
+{
+    // Each step of each target failing in turn: the renames done before it are put back.
+    for (const char* step : {"write", "backup", "rename"}) {
+        for (const FileToWrite& failing : files) {
+            if (std::string (step) == "backup" && failing.path == files[2].path)
+                continue;   // a new file replaces nothing
+            std::string error;
+            const bool written = WriteFilesAtomically (files, &error, [&] (const char* at, const std::string& path) {
+                return at == std::string (step) && path == failing.path ? EIO : 0;
+            });
+            const std::string what = std::string (step) + " of " + failing.path;
+            EXPECT_FALSE (written) << what;
+            EXPECT_EQ (error.rfind (failing.path + ": cannot ", 0), 0u) << error;
+            EXPECT_NE (error.find (std::strerror (EIO)), std::string::npos) << error;
+            ExpectUnchanged (what);
+        }
+    }
+    std::string error;
+    ASSERT_TRUE (WriteFilesAtomically (files, &error)) << error;
+    for (const FileToWrite& file : files)
+        EXPECT_EQ (Read (file.path), file.bytes);
+    EXPECT_EQ (Entries (), 3u) << "no backup left once all are in place";
+}
+
+TEST_F (AtomicFilesTest, AFatalSignalWhileWritingLeavesNoTemporaryFile)
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t child = fork ();
+        if (child == 0) {
+            std::string error;
+            WriteFilesAtomically (files, &error, [&] (const char* step, const std::string& path) {
+                if (std::string (step) == "write" && path == files[2].path)
+                    raise (signal);   // as if the user pressed Ctrl-C (or the terminal closed) mid-export
+                return 0;
+            });
+            _exit (0);
+        }
+        ASSERT_GT (child, 0);
+        int status = 0;
+        ASSERT_EQ (waitpid (child, &status, 0), child);
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == signal) << "the signal still ends the program";
+        ExpectUnchanged ("signal " + std::to_string (signal));
+    }
+    // An ignored hang-up (nohup) is left ignored: the export goes on and completes.
+    const pid_t child = fork ();
+    if (child == 0) {
+        ::signal (SIGHUP, SIG_IGN);
+        std::string error;
+        const bool written = WriteFilesAtomically (files, &error, [&] (const char* step, const std::string&) {
+            if (std::string (step) == "rename")
+                raise (SIGHUP);
+            return 0;
+        });
+        _exit (written ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0);
+    EXPECT_EQ (Read (dir / "r-stories.csv"), "new stories");
+    EXPECT_EQ (Entries (), 3u);
 }
 
 class ExportCommandTest : public TestSupport::AddonTest {
@@ -207,6 +394,35 @@ TEST_F (ExportCommandTest, ACancelledDialogWritesNothingAndAFailingOneIsReported
     EXPECT_EQ (Run (), APIERR_GENERAL);
     EXPECT_NE (host.report.back ().find ("save-file dialog failed"), std::string::npos);
     EXPECT_TRUE (fs::is_empty (dir));
+}
+
+TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
+{
+    RefreshData::PopulateTree ();
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const bool ticked : {false, true}) {
+        host.dialogChecked = ticked;
+        Answer ((dir / "r.csv").string ());
+        ASSERT_EQ (Run (), NoError) << host.report.back ();
+        const std::string mark = ticked ? bom : "";
+        const std::string parts = Read (dir / "r.csv"), kinds = Read (dir / "r-kinds.csv"),
+                          stories = Read (dir / "r-stories.csv");
+        EXPECT_EQ (parts, mark + "rank,kind,part,unique_id,placements,polygons,share_percent,detail_level,stories\r\n");
+        const std::string kindsStart = mark + "kind,elements,polygons,share_percent,stories\r\nWall,1,20,100.000,0\r\n";
+        EXPECT_EQ (kinds.substr (0, kindsStart.size ()), kindsStart);
+        EXPECT_EQ (stories, mark + "story_index,story_number,elements,polygons,Wall elements,Wall polygons\r\n"
+                                   "0,0,1,20,1,20\r\n");
+    }
+    EXPECT_EQ (Entries (dir), 3u);
+
+    ASSERT_EQ (chmod ((dir / "r-stories.csv").c_str (), 0444), 0);
+    host.dialogChecked = false;
+    Answer ((dir / "r.csv").string ());
+    EXPECT_NE (Run (), NoError);
+    EXPECT_NE (host.report.back ().find ((dir / "r-stories.csv").string () + ": cannot write: the file is read-only"),
+               std::string::npos)
+        << host.report.back ();
+    EXPECT_EQ (Read (dir / "r.csv").substr (0, 3), bom) << "the parts file is left as it was";
 }
 
 TEST_F (ExportCommandTest, TheBudgetTypedInTheDialogReachesTheExport)

@@ -450,7 +450,7 @@ TEST_F (ProjectFileTest, AnInterruptedSaveLeavesNoTemporaryFile)
 {
     const std::string path = folder + "/p.json";
     const std::string text = "{ \"version\": 1 }\n";
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         WriteText (path, text);
         const pid_t child = fork ();
         if (child == 0) {

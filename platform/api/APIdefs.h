@@ -237,16 +237,19 @@ struct API_ProjectInfo {
 constexpr Int32 API_PathLength = 1024;
 
 // The host's save-file dialog. The add-on fills the title, the file extensions offered and,
-// optionally, the caption of one whole-number field of its own; the host answers the chosen path
-// (absolute or as the user typed it) and what was typed in the field.
+// optionally, the captions of one whole-number field and one check box of its own; the host
+// answers the chosen path (absolute or as the user typed it), what was typed in the field and
+// whether the box was ticked.
 struct API_SaveFileDialog {
     char title[256];            // in
     char extensions[256];       // in: offered extensions separated by blanks, e.g. "csv json html"
     char optionCaption[64];     // in: the field's caption; empty: no field
+    char checkCaption[64];      // in: the check box's caption; empty: no check box
     char path[API_PathLength];  // out: the chosen file
     Int64 option;               // out: the field's number when optionGiven
     UInt8 optionGiven;          // out: 1 when the user filled the field
-    UInt8 filler[7];
+    UInt8 checked;              // out: 1 when the user ticked the check box
+    UInt8 filler[6];
 };
 
 // ---- Entry points, menus, events -------------------------------------------------------

@@ -66,23 +66,36 @@ for kind in doc["kinds"]:
         parts = [p for p in doc["parts"] if p["type"] == kind["type"]]
         check(sum(p["polygons"] for p in parts) == kind["polygons"], f"{kind['kind']}: its parts add up")
 
-# CSV: RFC 4180 as Python's reader takes it, the same numbers as the JSON.
-with open(out["csv"], encoding="utf-8", newline="") as f:
-    raw = f.read()
-check("\r\n" in raw and "\n" not in raw.replace("\r\n", ""), "CSV lines end in CRLF")
-rows = list(csv.DictReader(raw.splitlines(keepends=True)))
-kinds = [r for r in rows if r["record"] == "kind"]
-parts = [r for r in rows if r["record"] == "part"]
+# CSV: RFC 4180 as Python's reader takes it, three files, the same numbers as the JSON; each
+# polygons column adds up to the total (no file mixes kinds and parts).
+def read_csv(name):
+    with open(os.path.join(SCRATCH, name), encoding="utf-8", newline="") as f:
+        raw = f.read()
+    check("\r\n" in raw and "\n" not in raw.replace("\r\n", ""), f"{name}: lines end in CRLF")
+    check(not raw.startswith("\ufeff"), f"{name}: no byte order mark unless asked")
+    return list(csv.DictReader(raw.splitlines(keepends=True)))
+
+
+parts = read_csv("census.csv")
+kinds = read_csv("census-kinds.csv")
+stories = read_csv("census-stories.csv")
 check([(r["kind"], int(r["polygons"])) for r in kinds] == [(k["kind"], k["polygons"]) for k in doc["kinds"]],
       "CSV kinds match the JSON")
-check([(r["part"], r["unique_id"], int(r["elements"]), int(r["polygons"])) for r in parts] ==
-      [(p["name"], p["uniqueId"], p["placements"], p["polygons"]) for p in doc["parts"]], "CSV parts match the JSON")
-check(all(re.fullmatch(r"[0-9]+", r["polygons"]) for r in rows), "CSV numbers have no grouping")
+check([(int(r["rank"]), r["part"], r["unique_id"], int(r["placements"]), int(r["polygons"])) for r in parts] ==
+      [(p["rank"], p["name"], p["uniqueId"], p["placements"], p["polygons"]) for p in doc["parts"]],
+      "CSV parts match the JSON")
+check(all(re.fullmatch(r"[0-9]+", r["polygons"]) for r in parts + kinds + stories), "CSV numbers have no grouping")
 check([r["stories"] for r in parts] == [" ".join(map(str, p["stories"])) for p in doc["parts"]], "CSV stories")
-with open(os.path.join(SCRATCH, "census-stories.csv"), encoding="utf-8", newline="") as f:
-    stories = list(csv.DictReader(f))
+check(sum(int(r["polygons"]) for r in kinds) == total, "the kinds CSV adds up to the total")
+check(sum(int(r["polygons"]) for r in stories) == total, "the stories CSV adds up to the total")
 check([(int(r["story_number"]), int(r["polygons"])) for r in stories] ==
       [(s["number"], s["polygons"]) for s in doc["stories"]], "the stories CSV matches the JSON")
+result = run(project, "--export", os.path.join(SCRATCH, "bom.csv"), "--csv-bom", "--quiet")
+check(result.returncode == 0, f"--csv-bom: status {result.returncode}: {result.stderr}")
+for name in ("bom.csv", "bom-kinds.csv", "bom-stories.csv"):
+    with open(os.path.join(SCRATCH, name), "rb") as f:
+        check(f.read().startswith(b"\xef\xbb\xbfrank,kind" if name == "bom.csv" else b"\xef\xbb\xbf"),
+              f"--csv-bom: {name} begins with the byte order mark")
 
 # HTML: self-contained, the same total and the heaviest part first.
 with open(out["html"], encoding="utf-8") as f:
@@ -90,7 +103,7 @@ with open(out["html"], encoding="utf-8") as f:
 check(re.search(r"<(script|link|img|iframe)\b", html) is None, "HTML has no script and loads nothing")
 check(re.search(r"(src|href)=\"?(https?:|//)", html) is None, "HTML refers to no network address")
 check(f'id="total" data-polygons="{total}"' in html, "HTML total")
-first = re.search(r'<tr data-polygons="(\d+)"[^>]*><td class="num">1</td><td class="name">([^<]*)</td>', html)
+first = re.search(r'<tr data-polygons="(\d+)"[^>]*><td class="num">1</td><td class="name"><bdi>([^<]*)</bdi></td>', html)
 check(first is not None and int(first.group(1)) == doc["parts"][0]["polygons"] and first.group(2) == doc["parts"][0]["name"],
       "HTML's first row is the heaviest part")
 check('data-budget="100000"' in html, "HTML shows the budget")
@@ -136,8 +149,38 @@ result = run(project, "--script", os.devnull, "--export", keep)   # no census: r
 check(result.returncode == 1 and "no census to export" in result.stderr, f"no census: {result.stderr!r}")
 with open(keep) as f:
     check(f.read() == "precious", "a refused export leaves the file as it was")
+result = run(project, "--export", os.path.join(SCRATCH, "bom.json"), "--csv-bom")
+check(result.returncode == 2 and "--csv-bom" in result.stderr and not os.path.exists(os.path.join(SCRATCH, "bom.json")),
+      f"--csv-bom without a CSV export is bad usage: {result.stderr!r}")
 result = run(project, "--budget", "0")
 check(result.returncode == 2 and "--budget" in result.stderr, "--budget 0 is bad usage")
+
+# Hostile names: escape sequences, C1 controls and a right-to-left override reach the terminal
+# escaped, a spreadsheet formula is neutralised in the CSV, and the HTML isolates the name.
+with open(PROJECT, encoding="utf-8") as f:
+    hostile = json.load(f)
+names = {"Fig Tree": "=HYPERLINK(\"http://x\")\u001b[2J\u001b]0;owned\u0007",
+         "Office Chair": "\u202eriahC\u009b1m\u007f"}
+for part in hostile["libParts"]:
+    part["name"] = names.get(part["name"], part["name"])
+hostile_project = os.path.join(SCRATCH, "hostile.json")
+with open(hostile_project, "w", encoding="utf-8") as f:
+    json.dump(hostile, f)
+result = run(hostile_project, "--export", os.path.join(SCRATCH, "hostile.csv"))
+check(result.returncode == 0, f"hostile names: status {result.returncode}: {result.stderr}")
+raw = [c for c in result.stdout if c in "\x1b\x07\x7f\x9b\u202e"]
+check(not raw, f"no control character reaches the terminal raw: {raw!r}")
+check("=HYPERLINK(\"http://x\")\\x1B[2J\\x1B]0;owned\\x07" in result.stdout and "\\u202E" in result.stdout and
+      "\\u009B" in result.stdout, "the terminal shows them escaped (report, palette and summary)")
+with open(os.path.join(SCRATCH, "hostile.csv"), encoding="utf-8", newline="") as f:
+    hostile_parts = {r["rank"]: r["part"] for r in csv.DictReader(f)}
+check(hostile_parts.get("1") == "'=HYPERLINK(\"http://x\")\\x1B[2J\\x1B]0;owned\\x07",
+      f"CSV: the formula neutralised, the controls escaped: {hostile_parts.get('1')!r}")
+check(any(name == "\u202eriahC\\u009B1m\\x7F" for name in hostile_parts.values()), "CSV: C1 and DEL escaped")
+result = run(hostile_project, "--export", os.path.join(SCRATCH, "hostile.html"), "--quiet")
+with open(os.path.join(SCRATCH, "hostile.html"), encoding="utf-8") as f:
+    page = f.read()
+check("<bdi>\u202eriahC\\u009B1m\\x7F</bdi>" in page and "\x1b" not in page, "HTML: names isolated, controls escaped")
 
 print(f"{len(failures)} failed")
 sys.exit(1 if failures else 0)
