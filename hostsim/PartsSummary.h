@@ -2,8 +2,9 @@
 // one line each, read from a census export in JSON (docs/export-format.md) that the add-on wrote.
 // The host knows nothing of the add-on's insides; it reads only that published file.
 //
-// Failure: a file that cannot be read or is not such an export answers false with `error`
-// naming the file and what was expected; nothing is printed then.
+// Failure: a file that cannot be read or is not such an export (a project file is told apart and
+// named so) answers false with `error` naming the file and what was expected; nothing is printed
+// then.
 #pragma once
 
 #include <ostream>

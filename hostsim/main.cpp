@@ -10,6 +10,7 @@
 #include "ModuleLoader.h"
 #include "PartsSummary.h"
 #include "ProjectFile.h"
+#include "SaveTarget.h"
 #include "Session.h"
 #include "SessionScript.h"
 #include "import/IfcImport.h"
@@ -193,6 +194,9 @@ int main (int argc, char** argv)
     } else if (!HostSim::LoadProject (projectPath, &project, &error)) {
         return Fail (ExitBadInput, error);
     }
+    HostSim::NoteOpenedFile (projectPath, &project);   // an IFC file's too: nothing writes over it
+    if (!saveAs.empty () && !HostSim::CheckSaveAs (project, saveAs, &error))
+        return Fail (ExitBadInput, error);
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
         return Fail (ExitBadInput, error);
