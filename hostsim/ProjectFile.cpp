@@ -1,8 +1,9 @@
 // Project file load and save. Sections:
-//   1. Loading: the file's bytes, the one reader, the message of a refused file.
-//   2. Saving safely: a temporary file in the same folder, flushed and renamed over the project
-//      file; removed again when the save fails or is interrupted (Ctrl-C, SIGTERM), and by the
-//      next save when a killed one left it; a read-only file refused.
+//   1. Loading: the file's bytes and their stamp, the one reader, the message of a refused file.
+//   2. Saving safely: the target checked (SaveTarget.h), a temporary file in the same folder,
+//      flushed, checked again under the folder's lock and renamed over the project file; removed
+//      again when the save fails or is interrupted (Ctrl-C, SIGTERM), and by a later save once an
+//      hour old when a killed one left it.
 //   3. Progress on a terminal, for a save that takes more than a second.
 #include "ProjectFile.h"
 

@@ -6,6 +6,7 @@
 #include "TestHost.h"
 
 #include "hostsim/FileStamp.h"
+#include "hostsim/FolderLock.h"
 #include "hostsim/PartsSummary.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/SaveTarget.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +33,8 @@ const std::string CensusText = "{\n  \"format\": \"tessera-census\",\n  \"versio
 const std::string IfcText =
     "ISO-10303-21;\nHEADER;\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
 const std::string OtherText = "keep me\n";
-const std::string NestedText = "{ \"version\": 1, \"note\": { \"format\": \"tessera-census\" }, \"s\": \"\\\"format\\\": \\\"tessera-census\\\"\" }";
+const std::string NestedText = "{ \"version\": 1, \"note\": { \"format\": \"tessera-census\" }, \"s\": "
+                               "\"\\\"format\\\": \\\"tessera-census\\\"\" }";
 const std::string LaterMarkerText = "{ \"version\": 1,\n\"format\" : \"tessera-census\" }";
 const std::string EmptyText;
 
@@ -276,6 +279,26 @@ TEST_F (FileSafetyTest, TwoSaversOfOneFileNeverBothSucceed)
         EXPECT_NE (ReadText (path).find ("\"index\": " + std::to_string (100 + winner)), std::string::npos);
         EXPECT_TRUE (Leftovers (folder).empty ());
     }
+}
+
+TEST_F (FileSafetyTest, ASaverWaitsForTheFoldersLockThenRefusesWithTheReason)
+{
+    const std::string path = folder + "/p.json";
+    WriteText (path, ProjectText);
+    Project p;
+    ASSERT_TRUE (LoadProject (path, &p, &error)) << error;
+    p.currentWindow = 4;
+    const int held = open (folder.c_str (), O_RDONLY | O_DIRECTORY);   // another save's lock, never let go
+    ASSERT_GE (held, 0);
+    ASSERT_EQ (flock (held, LOCK_EX), 0);
+    EXPECT_FALSE (SaveProject (p, path, &error));
+    EXPECT_EQ (error, path + ": cannot save: another save into " + folder + " held its lock for " +
+                          std::to_string (HostSim::MaxLockWaitMilliseconds / 1000) +
+                          " seconds; the file was not changed");
+    EXPECT_EQ (ReadText (path), ProjectText);
+    EXPECT_TRUE (Leftovers (folder).empty ());
+    close (held);
+    EXPECT_TRUE (SaveProject (p, path, &error)) << error;
 }
 
 // ---- links in shared folders ----------------------------------------------------------------
