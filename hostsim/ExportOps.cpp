@@ -1,7 +1,11 @@
 // Table entries for what an add-on needs to save something of its own: the save-file dialog
 // (answered from Host::fileDialogAnswers: the session script's `answer-file` lines or the
 // command line's --export; its check box ticked by --csv-bom) and the open project's name ('PRJN').
+// The dialog refuses a file the add-on must not write over (SaveTarget.h: the opened file, the
+// project's file, a project or IFC file) as a real one alerts the user, who then cancels: the
+// reason goes to fileDialogRefusals.
 #include "Host.h"
+#include "SaveTarget.h"
 
 #include <cstdio>
 #include <cstring>
@@ -30,6 +34,11 @@ GSErrCode SaveFileDialog (API_Client c, API_SaveFileDialog* dialog)
         return APIERR_CANCEL;
     if (answer.path.empty () || answer.path.size () >= sizeof dialog->path)
         return APIERR_BADPARS;
+    std::string refusal;
+    if (!CheckExportTarget (host.project, answer.path, &refusal)) {
+        host.fileDialogRefusals.push_back (refusal);
+        return APIERR_CANCEL;
+    }
     std::memset (dialog->path, 0, sizeof dialog->path);
     std::memcpy (dialog->path, answer.path.data (), answer.path.size ());
     dialog->optionCaption[sizeof dialog->optionCaption - 1] = '\0';

@@ -119,6 +119,9 @@ public:
     Int64 dialogOption = 0;
     bool dialogChecked = false;
     std::vector<std::string> fileDialogsShown;   // their titles, in order
+    // Why the dialog refused an answer, in order (the file was not one to write over, SaveTarget.h):
+    // the menu command that asked then fails with the reason.
+    std::vector<std::string> fileDialogRefusals;
 
     // Undoable operations: ACAPI_OpenUndoableSession / ACAPI_CloseUndoableSession nest. The
     // outermost open pushes a step (named by it) and every change recorded with RecordUndo until its

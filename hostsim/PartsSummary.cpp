@@ -91,6 +91,11 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
     std::stringstream bytes;
     bytes << in.rdbuf ();
     const nlohmann::json doc = nlohmann::json::parse (bytes.str (), nullptr, false);
+    if (doc.is_object () && !doc.contains ("format") && doc.contains ("version")) {
+        *error = jsonPath + ": a project file (\"version\" without \"format\"), not a census export (JSON with "
+                            "\"format\": \"tessera-census\", written by Export Census)";
+        return false;
+    }
     if (doc.is_discarded () || !doc.is_object () || doc.value ("format", "") != "tessera-census" ||
         !doc.contains ("parts") || !doc["parts"].is_array ()) {
         *error = jsonPath + ": expected a census export (JSON with \"format\": \"tessera-census\" and \"parts\")";

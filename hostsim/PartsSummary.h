@@ -3,8 +3,9 @@
 // The host knows nothing of the add-on's insides; it reads only that published file. Names are
 // printed with their control characters and bidirectional overrides shown as escapes.
 //
-// Failure: a file that cannot be read or is not such an export answers false with `error`
-// naming the file and what was expected; nothing is printed then.
+// Failure: a file that cannot be read or is not such an export (a project file is told apart and
+// named so) answers false with `error` naming the file and what was expected; nothing is printed
+// then.
 #pragma once
 
 #include <ostream>

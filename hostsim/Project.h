@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BodyCounts.h"
+#include "FileStamp.h"
 #include "LibPart.h"
 #include "ParamValues.h"
 #include "ProjectText.h"
@@ -83,6 +84,12 @@ struct Project {
     // host does not read, number spellings and layout survive. Empty for a project made in code.
     ProjectText fileText;
     ParamSession paramSession;                           // not part of the project file
+    // Not part of the project file: the file the model was opened from (a project file, or the IFC
+    // file it was imported from) as it was then, which no export or --save-as writes over; and the
+    // project file it was last read from or written to, as it was then, which a save replaces only
+    // while it is still that (a save notes what it wrote, hence mutable). FileStamp.h.
+    FileStamp opened;
+    mutable FileStamp onDisk;
     // Not part of the model: the element slot whose followers FindElement last asked for ahead
     // (a walk finds each element several times; once is enough).
     mutable const void* readAheadFrom = nullptr;

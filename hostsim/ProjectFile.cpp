@@ -1,14 +1,16 @@
 // Project file load and save. Sections:
-//   1. Loading: the file's bytes, the one reader, the message of a refused file.
-//   2. Saving safely: a temporary file in the same folder, flushed and renamed over the project
-//      file; removed again when the save fails or is interrupted (Ctrl-C, SIGTERM, SIGHUP:
-//      gs/RemovedOnSignal), and by the next save when a killed one left it; a read-only file
-//      refused.
+//   1. Loading: the file's bytes and their stamp, the one reader, the message of a refused file.
+//   2. Saving safely: the target checked (SaveTarget.h), a temporary file in the same folder,
+//      flushed, checked again under the folder's lock and renamed over the project file; removed
+//      again when the save fails or is interrupted (Ctrl-C, SIGTERM, SIGHUP: gs/RemovedOnSignal),
+//      and by a later save once an hour old when a killed one left it.
 //   3. Progress on a terminal, for a save that takes more than a second.
 #include "ProjectFile.h"
 
+#include "FolderLock.h"
 #include "ProjectFileRead.h"
 #include "ProjectFileWrite.h"
+#include "SaveTarget.h"
 #include "gs/RemovedOnSignal.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ static_assert (ProjectTextPadding >= simdjson::SIMDJSON_PADDING, "the parser rea
 
 // ---- 1. Loading ----------------------------------------------------------------------------
 
-bool ReadProjectText (const std::string& path, ProjectText* text, std::string* error)
+bool ReadProjectText (const std::string& path, ProjectText* text, std::string* error, FileStamp* stamp)
 {
     const int fd = ::open (path.c_str (), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -59,9 +61,15 @@ bool ReadProjectText (const std::string& path, ProjectText* text, std::string* e
             grown.append (buffer, static_cast<size_t> (n));
         size += direct ? static_cast<size_t> (n) : 0;
     }
-    ::close (fd);
     if (size < capacity || !grown.empty ())
         text->assign (std::string (text->data (), size) + grown);
+    if (stamp != nullptr) {   // taken after the read: a change meanwhile shows at the next save
+        ContentHash hash;
+        hash.Add (text->view ());
+        if (!StampOfOpenFile (fd, path, hash.Value (), stamp))
+            *stamp = FileStamp{};
+    }
+    ::close (fd);
     return true;
 }
 
@@ -127,17 +135,22 @@ bool LoadProjectText (const std::string& path, ProjectText text, Project* projec
 bool LoadProject (const std::string& path, Project* project, std::string* error)
 {
     ProjectText text;
-    if (!ReadProjectText (path, &text, error))
+    FileStamp stamp;
+    if (!ReadProjectText (path, &text, error, &stamp) || !LoadProjectText (path, std::move (text), project, error))
         return false;
-    return LoadProjectText (path, std::move (text), project, error);
+    project->opened = stamp;
+    project->onDisk = stamp;
+    return true;
 }
 
 // ---- 2. Saving safely --------------------------------------------------------------------------
 
 namespace {
 
-// Removes the temporary files `.NAME.saving-PID-*` in `folder` whose process is gone (a save
-// killed outright); those of live processes stay.
+// Removes the temporary files `.NAME.saving-PID-*` in `folder` that nothing has written for
+// LeftoverAgeSeconds (a save killed outright). The process number in the name says nothing of a
+// save in another process namespace or on another machine sharing the folder, so the age alone
+// decides: a save under way writes its file until it renames it, within seconds.
 void RemoveLeftovers (const std::string& folder, const std::string& name)
 {
     DIR* dir = ::opendir (folder.c_str ());
@@ -152,18 +165,23 @@ void RemoveLeftovers (const std::string& folder, const std::string& name)
         const long pid = std::strtol (entryName.c_str () + prefix.size (), &end, 10);
         if (pid <= 0 || end == nullptr || *end != '-')
             continue;
-        if (::kill (static_cast<pid_t> (pid), 0) != 0 && errno == ESRCH)
-            ::unlink ((folder + "/" + entryName).c_str ());
+        const std::string leftover = folder + "/" + entryName;
+        struct stat st {};
+        if (::lstat (leftover.c_str (), &st) == 0 && S_ISREG (st.st_mode) &&
+            st.st_mtime < ::time (nullptr) - LeftoverAgeSeconds)
+            ::unlink (leftover.c_str ());
     }
     ::closedir (dir);
 }
 
-// Gathers the text in blocks and writes them to the file.
+// Gathers the text in blocks and writes them to the file; hashes what it was given.
 class FileSink {
 public:
     explicit FileSink (int fd) : fd (fd) {}
+    ContentHash written;
     bool Put (std::string_view piece)
     {
+        written.Add (piece);
         if (buffer.size () + piece.size () > Block && !Flush ())
             return false;
         if (piece.size () >= Block)
@@ -237,15 +255,9 @@ bool SaveProject (const Project& project, const std::string& path, std::string* 
             errno = code;
         return code != 0;
     };
-    std::string target = path;
-    struct stat st {};
-    if (::lstat (path.c_str (), &st) == 0 && S_ISLNK (st.st_mode)) {
-        char* resolved = ::realpath (path.c_str (), nullptr);   // save through a link, not over it
-        if (resolved != nullptr) {
-            target = resolved;
-            std::free (resolved);
-        }
-    }
+    std::string target;   // through a link the protected-links rule allows, not over it
+    if (!CheckSaveTarget (project, path, &target, error))
+        return false;
     const size_t slash = target.rfind ('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr (0, slash);
     const std::string name = slash == std::string::npos ? target : target.substr (slash + 1);
@@ -255,15 +267,9 @@ bool SaveProject (const Project& project, const std::string& path, std::string* 
     };
 
     mode_t mode = 0;
-    const bool exists = ::stat (target.c_str (), &st) == 0 && S_ISREG (st.st_mode);
-    if (exists) {
+    struct stat st {};
+    if (::stat (target.c_str (), &st) == 0 && S_ISREG (st.st_mode)) {
         mode = st.st_mode & 07777;   // the replaced file's permissions stay
-        if ((mode & 0222) == 0 || ::access (target.c_str (), W_OK) != 0) {   // as editors do, even for root
-            char octal[8];
-            std::snprintf (octal, sizeof octal, "%04o", static_cast<unsigned> (mode));
-            *error = path + ": cannot save: the file is read-only (mode " + octal + "); the file was not changed";
-            return false;
-        }
     } else {
         const mode_t mask = ::umask (0);
         ::umask (mask);
@@ -302,18 +308,37 @@ bool SaveProject (const Project& project, const std::string& path, std::string* 
     }
     if (injected ("flush") || ::fsync (fd) != 0)
         return failTemp ("cannot flush");
+    FileStamp written;
+    const bool stamped = StampOfOpenFile (fd, target, sink.written.Value (), &written);
     if (::close (fd) != 0) {
         const int saved = errno;
         ::unlink (temp.c_str ());
         errno = saved;
         return fail ("cannot close " + temp);
     }
-    if (injected ("rename") || ::rename (temp.c_str (), target.c_str ()) != 0) {
-        const int saved = errno;
-        ::unlink (temp.c_str ());
-        errno = saved;
-        return fail ("cannot rename " + temp + " over it");
+    {
+        // The file replaced is checked again under the lock, just before the rename: another save
+        // or program may have written it since the check before the writing.
+        FolderLock lock;
+        std::string why;
+        if (!lock.Acquire (folder, &why)) {
+            ::unlink (temp.c_str ());
+            *error = path + ": cannot save: " + why + "; the file was not changed";
+            return false;
+        }
+        if (!CheckStillReplaceable (project, path, target, error)) {
+            ::unlink (temp.c_str ());
+            return false;
+        }
+        if (injected ("rename") || ::rename (temp.c_str (), target.c_str ()) != 0) {
+            const int saved = errno;
+            ::unlink (temp.c_str ());
+            errno = saved;
+            return fail ("cannot rename " + temp + " over it");
+        }
     }
+    written.resolved = ResolvedPath (target);   // the temporary file's name was stamped
+    project.onDisk = stamped ? written : FileStamp{};
     const int dir = ::open (folder.c_str (), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {   // makes the rename itself durable; the new file is in place either way
         ::fsync (dir);

@@ -262,7 +262,11 @@ Outcome Session::MenuCommand (Int32 n)
     API_MenuParams params{};
     params.menuItemRef.menuResID = menu;
     params.menuItemRef.itemIndex = 1;
-    return AddonResult ("the menu handler", handler->second (&params));
+    const size_t refusedBefore = host.fileDialogRefusals.size ();
+    const Outcome outcome = AddonResult ("the menu handler", handler->second (&params));
+    if (host.fileDialogRefusals.size () > refusedBefore)   // the save-file dialog refused the file: say why
+        return Outcome::Fail (host.fileDialogRefusals[refusedBefore]);
+    return outcome;
 }
 
 Outcome Session::ExportCommand (const std::string& path)

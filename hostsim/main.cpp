@@ -12,6 +12,7 @@
 #include "PartsSummary.h"
 #include "ProjectFile.h"
 #include "Quote.h"
+#include "SaveTarget.h"
 #include "Session.h"
 #include "SessionScript.h"
 #include "gs/RemovedOnSignal.h"
@@ -236,6 +237,9 @@ int main (int argc, char** argv)
     } else if (!HostSim::LoadProject (projectPath, &project, &error)) {
         return Fail (ExitBadInput, HostSim::WithShownPath (error, projectPath));
     }
+    HostSim::NoteOpenedFile (projectPath, &project);   // an IFC file's too: nothing writes over it
+    if (!saveAs.empty () && !HostSim::CheckSaveAs (project, saveAs, &error))
+        return Fail (ExitBadInput, error);
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
         return Fail (ExitBadInput, HostSim::WithShownPath (error, scriptPath));

@@ -7,6 +7,7 @@
 #include "ImportProgress.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/Quote.h"
+#include "hostsim/SaveTarget.h"
 
 #include <CLI/CLI.hpp>
 
@@ -20,7 +21,10 @@ int main (int argc, char** argv)
     std::string in, out;
     int threads = Import::DefaultThreads ();
     app.add_option ("IN", in, "The IFC file to read")->required ();
-    app.add_option ("OUT", out, "The project file to write (JSON); replaced if it exists")->required ();
+    app.add_option ("OUT", out,
+                    "The project file to write (JSON); a project file there is replaced, never the IFC file or a "
+                    "file of another format")
+        ->required ();
     bool keepMeshes = false;
     app.add_option ("--threads", threads, "Threads reading and converting (default: the machine's processors)")
         ->check (CLI::Range (1, 64));
@@ -36,6 +40,10 @@ int main (int argc, char** argv)
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
+    if (!HostSim::CheckImportTarget (in, out, &error)) {   // before a long import: never over IN, nor another format
+        std::cerr << "tessera-import: " << error << "\n";
+        return 2;
+    }
     Import::ImportStatus status;
     {
         Import::ImportProgress progress (in);

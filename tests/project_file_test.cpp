@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -427,21 +428,37 @@ TEST_F (ProjectFileTest, AReadOnlyFileIsNotSavedOver)
     EXPECT_EQ (FolderEntries (), std::vector<std::string>{"p.json"});
 }
 
-TEST_F (ProjectFileTest, ASaveRemovesWhatAKilledSaveLeftButNotALiveOnesFile)
+TEST_F (ProjectFileTest, ASaveRemovesOnlyLeftoversNothingHasWrittenForAnHour)
 {
+    // The process number in the name tells nothing of a save in another pid namespace or on
+    // another machine: a fresh file stays whoever's it is; an old one goes, whatever its number.
     const pid_t gone = fork ();
     if (gone == 0)
         _exit (0);
     ASSERT_GT (gone, 0);
     ASSERT_EQ (waitpid (gone, nullptr, 0), gone);
-    const std::string dead = ".p.json.saving-" + std::to_string (gone) + "-abcdef";
-    const std::string live = ".p.json.saving-" + std::to_string (getpid ()) + "-abcdef";
-    const std::string other = ".q.json.saving-" + std::to_string (gone) + "-abcdef";
-    for (const std::string& name : {dead, live, other})
-        WriteText (folder + "/" + name, "partial");
+    const struct {
+        std::string name;
+        Int64 ageSeconds;
+        bool removed;
+    } cases[] = {
+        {".p.json.saving-" + std::to_string (gone) + "-fresh0", 0, false},
+        {".p.json.saving-" + std::to_string (gone) + "-young0", HostSim::LeftoverAgeSeconds - 60, false},
+        {".p.json.saving-" + std::to_string (gone) + "-old000", HostSim::LeftoverAgeSeconds + 60, true},
+        {".p.json.saving-" + std::to_string (getpid ()) + "-old000", HostSim::LeftoverAgeSeconds + 60, true},
+        {".q.json.saving-" + std::to_string (gone) + "-old000", HostSim::LeftoverAgeSeconds + 60, false},
+    };
+    std::vector<std::string> expected{"p.json"};
+    for (const auto& c : cases) {
+        const std::string file = folder + "/" + c.name;
+        WriteText (file, "partial");
+        const timespec times[2] = {{time (nullptr) - c.ageSeconds, 0}, {time (nullptr) - c.ageSeconds, 0}};
+        ASSERT_EQ (utimensat (AT_FDCWD, file.c_str (), times, 0), 0);
+        if (!c.removed)
+            expected.push_back (c.name);
+    }
     Project p;
     ASSERT_TRUE (SaveProject (p, folder + "/p.json", &error)) << error;
-    std::vector<std::string> expected{live, other, "p.json"};
     std::sort (expected.begin (), expected.end ());
     EXPECT_EQ (FolderEntries (), expected);
 }
@@ -476,7 +493,7 @@ TEST_F (ProjectFileTest, AnInterruptedSaveLeavesNoTemporaryFile)
 TEST_F (ProjectFileTest, SaveReplacesTheFileAndKeepsItsPermissions)
 {
     const std::string path = folder + "/p.json";
-    WriteText (path, "old");
+    WriteText (path, "{ \"version\": 1, \"note\": \"old\" }");
     ASSERT_EQ (chmod (path.c_str (), 0640), 0);
     Project p;
     ASSERT_TRUE (LoadProject (DataPath ("full.json"), &p, &error)) << error;
