@@ -82,9 +82,10 @@ bool IsKindRow (const DG::ListRow& row)
     return !row.cells.empty () && !row.cells.front ().icon.GetGlyph ().empty ();
 }
 
-// The part rows (from 1) one of whose fields reads `name`.
-std::vector<Int16> PartRowsReading (const DG::ListState& list, const std::string& name)
+// The part rows (from 1) one of whose fields reads `name` (blanks around either aside).
+std::vector<Int16> PartRowsReading (const DG::ListState& list, const std::string& text)
 {
+    const std::string name = Trimmed (text);
     std::vector<Int16> found;
     for (size_t r = 0; r < list.rows.size () && r < static_cast<size_t> (std::numeric_limits<Int16>::max ()); ++r) {
         if (IsKindRow (list.rows[r]))
