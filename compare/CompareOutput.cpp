@@ -45,18 +45,27 @@ bool OutputKindOf (const std::string& path, OutputKind* kind, std::string* error
     return false;
 }
 
+bool CheckNotAnInput (const std::string& path, const std::vector<std::string>& inputs, std::string* error)
+{
+    for (const std::string& input : inputs) {
+        if (!input.empty () && SameFile (input, path)) {
+            *error = path + ": is " + input +
+                     ", a file being compared or the project's; nothing is written over "
+                     "it: choose another name; nothing was written";
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CheckCompareTarget (const std::string& path, const std::vector<std::string>& inputs, std::string* error)
 {
     OutputKind kind;
     if (!OutputKindOf (path, &kind, error))
         return false;
     const char* const instead = "; a comparison never writes over it: choose another name; nothing was written";
-    for (const std::string& input : inputs) {
-        if (!input.empty () && SameFile (input, path)) {
-            *error = path + ": is " + input + ", a file being compared or the project's" + instead;
-            return false;
-        }
-    }
+    if (!CheckNotAnInput (path, inputs, error))
+        return false;
     struct stat st {};
     if (::stat (path.c_str (), &st) != 0)
         return true;   // nothing there yet; the write says what else fails

@@ -19,7 +19,11 @@ enum class OutputKind { Html, Json };
 // The output's kind by the name's extension; false with a message for any other name.
 bool OutputKindOf (const std::string& path, OutputKind* kind, std::string* error);
 
-// `inputs`: the files compared and, in tessera-host, the project's file.
+// Whether `path` names none of `inputs` (the files compared and, in tessera-host, the project's
+// file), by any of their names; false with a message naming both otherwise.
+bool CheckNotAnInput (const std::string& path, const std::vector<std::string>& inputs, std::string* error);
+
+// The whole check of a comparison's file.
 bool CheckCompareTarget (const std::string& path, const std::vector<std::string>& inputs, std::string* error);
 
 bool WriteComparison (const std::string& path, const Comparison& c, const std::vector<std::string>& inputs,
