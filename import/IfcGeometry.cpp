@@ -7,6 +7,7 @@
 // does not change. A planar face here is a maximal set of edge-connected face records on one plane.
 #include "IfcGeometry.h"
 
+#include "CarveFaceInput.h"
 #include "IfcBodies.h"
 
 #include <ifcpp/IFC4/include/IfcElement.h>
