@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -96,6 +97,27 @@ std::string ReadText (const std::string& path)
     return s.str ();
 }
 
+// The triangulated cube's file with its face set replaced by a grid of n x n points with heights:
+// 2 (n - 1)^2 triangles in one product.
+std::string FaceSetFile (int n)
+{
+    std::string text = ReadText (Data + "triangulated-cube.ifc");
+    std::string points = "#20=IFCCARTESIANPOINTLIST3D((", faces = "#21=IFCTRIANGULATEDFACESET(#20,$,.F.,(";
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            points += (i + j == 0 ? "(" : ",(") + std::to_string (i) + ".," + std::to_string (j) + ".," +
+                      std::to_string ((i * 7 + j * 13) % 10) + ".)";
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const int a = i * n + j + 1;
+            faces += (i + j == 0 ? "(" : ",(") + std::to_string (a) + "," + std::to_string (a + n) + "," +
+                     std::to_string (a + 1) + "),(" + std::to_string (a + 1) + "," + std::to_string (a + n) + "," +
+                     std::to_string (a + n + 1) + ")";
+        }
+    const size_t from = text.find ("#20="), to = text.find ("#22=");
+    return text.replace (from, to - from, points + "));\n" + faces + "),$);\n");
+}
+
 TEST (IfcGuard, WhatTheLibrarysReaderCouldNotReadCostsTheProductsUsingItTheirBody)
 {
     // The wall's extrusion lacks its depth: the library's reader reports it and goes on without the
@@ -163,22 +185,7 @@ TEST (IfcGuard, AnImportThatRunsOutOfMemoryFailsWithTheReason)
 #ifdef TESSERA_ASAN
     GTEST_SKIP () << "the address sanitizer ends the program on an allocation failure instead of throwing";
 #else
-    std::string text = ReadText (Data + "triangulated-cube.ifc");
-    std::string points = "#20=IFCCARTESIANPOINTLIST3D((", faces = "#21=IFCTRIANGULATEDFACESET(#20,$,.F.,(";
-    const int n = 388;   // a grid of n x n points: 2 (n - 1)^2 triangles
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            points += (i + j == 0 ? "(" : ",(") + std::to_string (i) + ".," + std::to_string (j) + ".," +
-                      std::to_string ((i * 7 + j * 13) % 10) + ".)";
-    for (int i = 0; i + 1 < n; ++i)
-        for (int j = 0; j + 1 < n; ++j) {
-            const int a = i * n + j + 1;
-            faces += (i + j == 0 ? "(" : ",(") + std::to_string (a) + "," + std::to_string (a + n) + "," +
-                     std::to_string (a + 1) + "),(" + std::to_string (a + 1) + "," + std::to_string (a + n) + "," +
-                     std::to_string (a + n + 1) + ")";
-        }
-    const size_t from = text.find ("#20="), to = text.find ("#22=");
-    text.replace (from, to - from, points + "));\n" + faces + "),$);\n");
+    std::string text = FaceSetFile (388);
     int pipes[2];
     ASSERT_EQ (pipe (pipes), 0);
     const pid_t child = fork ();
@@ -212,6 +219,43 @@ TEST (IfcGuard, AnImportThatRunsOutOfMemoryFailsWithTheReason)
                            " big.ifc: out of memory: an allocation failed while importing (the IFC library may have "
                            "gone on without a part of the file); nothing was imported");
 #endif
+}
+
+// Ctrl-C is answered even while the library converts one big product, which looks at no flag: a
+// second Ctrl-C (or the first after two seconds) ends tessera-import there, saying so, with nothing
+// written.
+TEST (IfcGuard, CtrlCEndsTheImportInsideAProductsConversion)
+{
+    char folder[] = "/tmp/ifc_guard_test_XXXXXX";
+    ASSERT_NE (mkdtemp (folder), nullptr);
+    const std::string in = std::string (folder) + "/big.ifc", out = std::string (folder) + "/big.json",
+                      err = std::string (folder) + "/err.txt";
+    std::ofstream (in, std::ios::binary) << FaceSetFile (388);
+    const pid_t child = fork ();
+    ASSERT_GE (child, 0);
+    if (child == 0) {
+        if (freopen (err.c_str (), "w", stderr) == nullptr)
+            _exit (99);
+        execl (TESSERA_IMPORT, TESSERA_IMPORT, "--threads", "1", in.c_str (), out.c_str (),
+               static_cast<char*> (nullptr));
+        _exit (98);
+    }
+    usleep (300000);
+    kill (child, SIGINT);
+    usleep (200000);
+    kill (child, SIGINT);
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status));
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_NE (ReadText (err).find ("big.ifc: stopped (Ctrl-C) while the IFC library read or converted a product, "
+                                    "which it cannot leave early; nothing written"),
+               std::string::npos)
+        << ReadText (err);
+    EXPECT_NE (access (out.c_str (), F_OK), 0) << "nothing written";
+    unlink (in.c_str ());
+    unlink (err.c_str ());
+    rmdir (folder);
 }
 
 }   // namespace
