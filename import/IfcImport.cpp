@@ -9,6 +9,7 @@
 #include "BodyExpansion.h"
 #include "IfcGeometry.h"
 #include "IfcModel.h"
+#include "MemoryWatch.h"
 #include "StepPart.h"
 #include "StepScan.h"
 #include "hostsim/ProjectFile.h"
@@ -124,6 +125,33 @@ struct Job {
     const std::vector<int32_t>* voids = nullptr;
 };
 
+// Each of jobs[begin, end) whose body reaches an entity in `unread` gets the library's message as the
+// reason it has no body (all of them when the library did not say which entity).
+void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::vector<Job>& jobs, size_t begin,
+                           size_t end, const std::vector<IfcModel::ReadError>& unread,
+                           std::vector<std::string>& refused)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (!refused[i].empty ())
+            continue;
+        std::vector<uint32_t> roots{static_cast<uint32_t> (index.Find (jobs[i].id))};
+        if (jobs[i].voids != nullptr)
+            for (const int32_t relation : *jobs[i].voids)
+                roots.push_back (static_cast<uint32_t> (index.Find (relation)));
+        const std::vector<uint32_t> reach = part.Reach (roots);
+        for (const IfcModel::ReadError& e : unread) {
+            const size_t at = index.Find (e.id);
+            if (e.id != 0 && (at == StepIndex::npos || !std::binary_search (reach.begin (), reach.end (), at)))
+                continue;
+            refused[i] = at == StepIndex::npos ? "the IFC library could not read its part of the file: " + e.message
+                                               : "line " + std::to_string (index.entities[at].line) + ", #" +
+                                                     std::to_string (e.id) + " " + index.ClassOf (index.entities[at]) +
+                                                     ": the IFC library could not read it: " + e.message;
+            break;
+        }
+    }
+}
+
 // Both tessellations (the coarse one where asked) of every job, in the order of `jobs`, on
 // `threads` threads. Each thread has the library read a part of the file at a time (some products
 // with everything they refer to, the relations that cut their openings, and the project with the
@@ -187,11 +215,15 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                         roots.push_back (static_cast<uint32_t> (index.Find (relation)));
             }
             std::string problem;
-            const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem);
+            std::vector<IfcModel::ReadError> unread;
+            const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem, &unread);
             if (library == nullptr) {
                 fail (k + 1, problem);
                 break;
             }
+            // What the library could not read of the part costs the products that use it their body.
+            if (!unread.empty ())
+                RefuseWhatUsesUnread (index, part, jobs, begin, end, unread, refused);
             auto detailed = std::make_unique<IfcGeometry> (library, DetailedVerticesPerCircle);
             auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
             detailed->KeepMeshes (options.keepMeshes);
@@ -341,8 +373,13 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
         return unreadable ("it is a folder");
     }
     std::string text;
-    if (S_ISREG (st.st_mode) && st.st_size > 0)
-        text.reserve (static_cast<size_t> (st.st_size));
+    try {
+        if (S_ISREG (st.st_mode) && st.st_size > 0)
+            text.reserve (static_cast<size_t> (st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close (fd);
+        return unreadable ("out of memory for its text");
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read (fd, buffer, sizeof buffer);
@@ -355,14 +392,21 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
         }
         if (n == 0)
             break;
-        text.append (buffer, static_cast<size_t> (n));
+        try {
+            text.append (buffer, static_cast<size_t> (n));
+        } catch (const std::bad_alloc&) {
+            ::close (fd);
+            return unreadable ("out of memory for its text");
+        }
     }
     ::close (fd);
     return ImportIfcText (path, std::move (text), project, report, error, options);
 }
 
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
-                            std::string* error, const ImportOptions& options)
+namespace {
+
+ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim::Project* project,
+                              ImportReport* report, std::string* error, const ImportOptions& options)
 {
     if (options.progress)
         options.progress (0, 0);   // reading the file
@@ -665,6 +709,37 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     *project = std::move (p);
     *report = std::move (result);
     return ImportStatus::Done;
+}
+
+}   // namespace
+
+// The import into a project of its own, given to the caller only when it is whole: an allocation
+// that failed anywhere, even where the library caught it, fails the import (MemoryWatch.h).
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options)
+{
+    const std::string outOfMemory =
+        name + ": out of memory: an allocation failed while importing (the IFC library may have gone on without a "
+               "part of the file); nothing was imported";
+    MemoryWatch watch;
+    HostSim::Project imported;
+    ImportReport result;
+    ImportStatus status;
+    try {
+        status = ImportUnwatched (name, std::move (text), &imported, &result, error, options);
+    } catch (const std::bad_alloc&) {
+        *error = outOfMemory;
+        return ImportStatus::BadInput;
+    }
+    if (status == ImportStatus::Done && watch.Failed ()) {
+        *error = outOfMemory;
+        return ImportStatus::BadInput;
+    }
+    if (status == ImportStatus::Done) {
+        *project = std::move (imported);
+        *report = std::move (result);
+    }
+    return status;
 }
 
 }   // namespace Import
