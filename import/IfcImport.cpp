@@ -48,6 +48,7 @@ struct Levels {
     std::vector<int32_t> detailed;
     std::vector<int32_t> simple;
     std::string failure;
+    std::vector<int32_t> uncut;   // openings not cut from the detailed bodies
 };
 
 // The model's own project file text with the import's notes added where they belong: "ifcImport"
@@ -186,6 +187,7 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
                 levels.failure = std::move (d.failure);
+                levels.uncut = std::move (d.uncutOpenings);
                 // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
                 if (jobs[i].simple && !levels.detailed.empty ()) {
                     levels.simple = simple->Convert (jobs[i].id).bodies;
@@ -284,6 +286,13 @@ std::vector<std::string> ImportReport::Warnings () const
     if (!withoutGeometry.empty ()) {
         lines.push_back (Summary ());
         lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);
+    }
+    if (!uncutOpenings.empty ()) {
+        const UncutOpening& first = uncutOpenings.front ();
+        lines.push_back (
+            std::to_string (uncutOpenings.size ()) + (uncutOpenings.size () == 1 ? " opening" : " openings") +
+            " could not be cut (kept uncut), first: #" + std::to_string (first.opening) + " (line " +
+            std::to_string (first.line) + ") in #" + std::to_string (first.element) + " " + first.elementClass);
     }
     if (withoutStorey != 0)
         lines.push_back (std::to_string (withoutStorey) + (withoutStorey == 1 ? " element stands" : " elements stand") +
@@ -494,7 +503,11 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         g.simple.insert (g.simple.end (), l.simple.begin (), l.simple.end ());
         if (l.detailed.empty () && product.hasBody)
             result.withoutGeometry.push_back ({product.id, product.ifcClass, lineOf (product.id), l.failure});
+        for (const int32_t opening : l.uncut)
+            result.uncutOpenings.push_back ({opening, lineOf (opening), product.id, product.ifcClass});
     }
+    std::sort (result.uncutOpenings.begin (), result.uncutOpenings.end (),
+               [] (const UncutOpening& a, const UncutOpening& b) { return a.opening < b.opening; });
     for (auto& [id, g] : elements)
         if (g.detailed.empty () && g.root != nullptr && !g.root->hasBody && g.parts.empty ())
             result.withoutGeometry.push_back ({id, g.root->ifcClass, lineOf (id), "no 3D body in the file"});
@@ -640,6 +653,13 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         for (const MissingGeometry& m : result.withoutGeometry)
             missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
         doc["ifcImport"]["withoutGeometry"] = std::move (missing);
+    }
+    if (!result.uncutOpenings.empty ()) {
+        Json uncut = Json::array ();
+        for (const UncutOpening& u : result.uncutOpenings)
+            uncut.push_back ("#" + std::to_string (u.opening) + " in #" + std::to_string (u.element) + " " +
+                             u.elementClass);
+        doc["ifcImport"]["uncutOpenings"] = std::move (uncut);
     }
     p.fileText.assign (TextWithNotes (p, doc));
     *project = std::move (p);

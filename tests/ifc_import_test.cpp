@@ -178,6 +178,33 @@ TEST (IfcImport, AFaceSetListingEachTrianglesOwnCornersCountsTheFacesOfItsShape)
     EXPECT_EQ (m.At (8, 1).bodies, (std::vector<Int32>{6}));
 }
 
+TEST (IfcImport, AnOpeningThatCannotBeCutIsReportedAndItsWallKeepsTheBodyWithoutIt)
+{
+    // Opening 2 is an open shell: the wall is cut by opening 1 only (6 + 4 faces), and says so.
+    const Imported m = ImportOk (Data + "wall-uncut-opening.ifc");
+    EXPECT_EQ (m.At (1, 1).bodies, (std::vector<Int32>{10}));
+    ASSERT_EQ (m.report.uncutOpenings.size (), 1u);
+    EXPECT_EQ (m.report.Warnings (), std::vector<std::string>{"1 opening could not be cut (kept uncut), first: #40 "
+                                                              "(line 48) in #20 IfcWall"});
+    EXPECT_EQ (m.doc["ifcImport"]["uncutOpenings"], Json::parse (R"(["#40 in #20 IfcWall"])"));
+    EXPECT_TRUE (m.report.withoutGeometry.empty ());
+}
+
+TEST (IfcImport, OpeningsAsDeepAsTheirWallAndFlushWithItsBaseAreCut)
+{
+    // Four doors through a 0.124 m wall, flush with its base: 6 faces, the base split in 5, and
+    // 3 faces in each door.
+    const std::string path = Shared + "wall-four-flush-openings.ifc";
+    if (!Exists (path)) {
+        GTEST_SKIP () << "../shared/ifc/ is not beside the project; not checked";
+    }
+    for (const int threads : {1, 2}) {
+        const Imported m = ImportOk (path, threads);
+        EXPECT_EQ (m.At (1, 1).bodies, (std::vector<Int32>{22}));
+        EXPECT_TRUE (m.report.uncutOpenings.empty ());
+    }
+}
+
 TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)
 {
     const Imported m = ImportOk (Data + "bad-reference.ifc");
