@@ -103,6 +103,43 @@ bool ExtendFlushFaces (MeshSet& opening, const MeshSet& body)
     return true;
 }
 
+// The same solid rebuilt in an order that follows its coordinates only: vertices sorted, each face
+// loop starting at its least vertex, faces sorted. The kernel orders what it walks by address, so
+// a cut's input built in the order of the addresses a previous cut happened to use would carry
+// that order on; rebuilt, the next cut starts from the same allocation order on every run.
+shared_ptr<MeshSet> Canonical (const MeshSet& solid)
+{
+    std::vector<std::vector<Vec3>> loops;
+    for (const auto* mesh : solid.meshes)
+        for (const auto* face : mesh->faces) {
+            std::vector<Vec3> loop;
+            const carve::mesh::Edge<3>* e = face->edge;
+            do {
+                loop.push_back (e->vert->v);
+                e = e->next;
+            } while (e != face->edge);
+            const auto least = std::min_element (loop.begin (), loop.end ());
+            std::rotate (loop.begin (), least, loop.end ());
+            loops.push_back (std::move (loop));
+        }
+    std::sort (loops.begin (), loops.end ());
+    std::vector<Vec3> points;
+    for (const auto& loop : loops)
+        points.insert (points.end (), loop.begin (), loop.end ());
+    std::sort (points.begin (), points.end ());
+    points.erase (std::unique (points.begin (), points.end ()), points.end ());
+    carve::input::PolyhedronData data;
+    for (const Vec3& p : points)
+        data.addVertex (p);
+    for (const auto& loop : loops) {
+        std::vector<int> at;
+        for (const Vec3& v : loop)
+            at.push_back (static_cast<int> (std::lower_bound (points.begin (), points.end (), v) - points.begin ()));
+        data.addFace (at.begin (), at.end ());
+    }
+    return shared_ptr<MeshSet> (data.createMesh (carve::input::opts ()));
+}
+
 // `body` less `opening`, or false with `body` untouched when the kernel cannot cut it.
 bool Subtract (shared_ptr<MeshSet>& body, shared_ptr<MeshSet> opening)
 {
@@ -112,7 +149,11 @@ bool Subtract (shared_ptr<MeshSet>& body, shared_ptr<MeshSet> opening)
     // Far from the origin the kernel loses precision: both are moved next to it for the cut.
     const Vec3 centre = body->getAABB ().pos;
     const bool moved = centre.length2 () > 1e4;
-    shared_ptr<MeshSet> a (body->clone ());
+    shared_ptr<MeshSet> a = Canonical (*body);
+    opening = Canonical (*opening);
+    if (!CSG_Adapter::checkMeshSetValidAndClosed (a, nullptr, nullptr) ||
+        !CSG_Adapter::checkMeshSetValidAndClosed (opening, nullptr, nullptr))
+        return false;
     CSG_Adapter::simplifyMesh (a, false, nullptr, nullptr);
     CSG_Adapter::simplifyMesh (opening, false, nullptr, nullptr);
     if (moved) {
