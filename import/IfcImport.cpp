@@ -1,9 +1,9 @@
 // The importer: check and index the text; convert the products its classes name at two
 // tessellations from small parts of the file (StepPart, IfcGeometry; a part at a time per thread)
 // while one thread walks the model's skeleton (IfcModel), then the few the walk counts otherwise;
-// then build the project: stories, library parts (one per type object, shared body or product,
-// and per distinct body signature), elements by kind in entity order, and the file text of
-// provenance members.
+// then build the project: stories, library parts (one per type object, shared body, or class and
+// name of untyped placements, and per distinct body signature), elements by kind in entity order,
+// and the file text of provenance members.
 #include "IfcImport.h"
 
 #include "IfcGeometry.h"
@@ -225,25 +225,34 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
     return true;
 }
 
-struct PartKey {
-    std::string source;   // "type", "map" or "own"
-    int32_t id = 0;
-    bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
-};
-
-// The library part a placement belongs to: its type object, else its mapped item's source, else
-// one part of its own (the element's id).
-PartKey PartKeyOf (const ProductInfo& r, int32_t elementId)
-{
-    return r.type != 0        ? PartKey{"type", r.type}
-           : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                              : PartKey{"own", elementId};
-}
-
 struct PartVariant {
     std::vector<int32_t> detailed, simple;
     bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
 };
+
+struct PartKey {
+    std::string source;   // "type", "map" or "own"
+    int32_t id = 0;       // the type object or representation map; 0 for "own"
+    // "own": the class, name and bodies that placements without a type or shared body share.
+    std::string ownClass, ownName;
+    PartVariant ownBodies;
+    bool operator<(const PartKey& o) const
+    {
+        return std::tie (source, id, ownClass, ownName, ownBodies) <
+               std::tie (o.source, o.id, o.ownClass, o.ownName, o.ownBodies);
+    }
+};
+
+// The library part a placement belongs to: its type object, else its mapped item's source, else
+// the part of every placement of its class and name with the same bodies.
+PartKey PartKeyOf (const ProductInfo& r, const PartVariant& bodies)
+{
+    if (r.type != 0)
+        return PartKey{"type", r.type, {}, {}, {}};
+    if (r.mapSource != 0)
+        return PartKey{"map", r.mapSource, {}, {}, {}};
+    return PartKey{"own", 0, r.ifcClass, r.name, bodies};
+}
 
 std::string KindWord (Kind k)
 {
@@ -529,7 +538,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         const Int32 kind = static_cast<Int32> (g.root->kind);
         if (kind < 4 || kind > 7)
             continue;
-        placements.push_back ({id, &g, PartKeyOf (*g.root, id), PartVariant{g.detailed, g.simple}});
+        placements.push_back (
+            {id, &g, PartKeyOf (*g.root, PartVariant{g.detailed, g.simple}), PartVariant{g.detailed, g.simple}});
         const PartVariant& v = placements.back ().variant;
         auto& seen = variantsInOrder[placements.back ().key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
@@ -625,7 +635,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
                 e.story = p.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
-                const PartKey key = PartKeyOf (r, id);
+                const PartKey key = PartKeyOf (r, PartVariant{g->detailed, g->simple});
                 e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {

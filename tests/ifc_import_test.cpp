@@ -205,6 +205,26 @@ TEST (IfcImport, OpeningsAsDeepAsTheirWallAndFlushWithItsBaseAreCut)
     }
 }
 
+TEST (IfcImport, UntypedPlacementsShareAPartByClassNameAndBodies)
+{
+    const Imported m = ImportOk (Data + "untyped-placements.ifc");
+    ASSERT_EQ (m.Count (6), 5u);
+    // Three KOLOM columns of one body (two sharing a representation, one with a copy of it) place
+    // one part, named and identified by the first; the round KOLOM and the STUT get parts of
+    // their own.
+    ASSERT_EQ (m.project.libParts.size (), 3u);
+    const std::vector<Int32> places = {m.At (6, 1).libInd, m.At (6, 2).libInd, m.At (6, 3).libInd, m.At (6, 4).libInd,
+                                       m.At (6, 5).libInd};
+    EXPECT_EQ (places, (std::vector<Int32>{1, 1, 1, 2, 3}));
+    EXPECT_EQ (m.project.libParts[0].name, "KOLOM");
+    EXPECT_EQ (m.project.libParts[0].guid, "0TessUntypedPlProx001");
+    EXPECT_EQ (m.project.libParts[1].name, "KOLOM");
+    EXPECT_EQ (m.project.libParts[1].guid, "0TessUntypedPlProx004");
+    EXPECT_EQ (m.project.libParts[2].name, "STUT");
+    EXPECT_EQ (PartBodies (m.project.libParts[0], "Detailed"), (std::vector<Int32>{6}));
+    EXPECT_EQ (PartBodies (m.project.libParts[1], "Detailed"), (std::vector<Int32>{16}));
+}
+
 TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)
 {
     const Imported m = ImportOk (Data + "bad-reference.ifc");
