@@ -1,9 +1,9 @@
 // The importer: check and index the text; convert the products its classes name at two
 // tessellations from small parts of the file (StepPart, IfcGeometry; a part at a time per thread)
 // while one thread walks the model's skeleton (IfcModel), then the few the walk counts otherwise;
-// then build the project: stories, library parts (one per type object, shared body or product,
-// and per distinct body signature), elements by kind in entity order, and the file text of
-// provenance members.
+// then build the project: stories, library parts (one per type object, shared body, or class and
+// name of untyped placements, and per distinct body signature), elements by kind in entity order,
+// and the file text of provenance members.
 #include "IfcImport.h"
 
 #include "BodyExpansion.h"
@@ -50,6 +50,7 @@ struct Levels {
     std::vector<int32_t> detailed;
     std::vector<int32_t> simple;
     std::string failure;
+    std::vector<int32_t> uncut;   // openings not cut from the detailed bodies
 };
 
 // The model's own project file text with the import's notes added where they belong: "ifcImport"
@@ -238,6 +239,7 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
                 levels.failure = std::move (d.failure);
+                levels.uncut = std::move (d.uncutOpenings);
                 // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
                 if (jobs[i].simple && !levels.detailed.empty ()) {
                     levels.simple = simple->Convert (jobs[i].id).bodies;
@@ -275,25 +277,34 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
     return true;
 }
 
-struct PartKey {
-    std::string source;   // "type", "map" or "own"
-    int32_t id = 0;
-    bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
-};
-
-// The library part a placement belongs to: its type object, else its mapped item's source, else
-// one part of its own (the element's id).
-PartKey PartKeyOf (const ProductInfo& r, int32_t elementId)
-{
-    return r.type != 0        ? PartKey{"type", r.type}
-           : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                              : PartKey{"own", elementId};
-}
-
 struct PartVariant {
     std::vector<int32_t> detailed, simple;
     bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
 };
+
+struct PartKey {
+    std::string source;   // "type", "map" or "own"
+    int32_t id = 0;       // the type object or representation map; 0 for "own"
+    // "own": the class, name and bodies that placements without a type or shared body share.
+    std::string ownClass, ownName;
+    PartVariant ownBodies;
+    bool operator<(const PartKey& o) const
+    {
+        return std::tie (source, id, ownClass, ownName, ownBodies) <
+               std::tie (o.source, o.id, o.ownClass, o.ownName, o.ownBodies);
+    }
+};
+
+// The library part a placement belongs to: its type object, else its mapped item's source, else
+// the part of every placement of its class and name with the same bodies.
+PartKey PartKeyOf (const ProductInfo& r, const PartVariant& bodies)
+{
+    if (r.type != 0)
+        return PartKey{"type", r.type, {}, {}, {}};
+    if (r.mapSource != 0)
+        return PartKey{"map", r.mapSource, {}, {}, {}};
+    return PartKey{"own", 0, r.ifcClass, r.name, bodies};
+}
 
 std::string KindWord (Kind k)
 {
@@ -336,6 +347,13 @@ std::vector<std::string> ImportReport::Warnings () const
     if (!withoutGeometry.empty ()) {
         lines.push_back (Summary ());
         lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);
+    }
+    if (!uncutOpenings.empty ()) {
+        const UncutOpening& first = uncutOpenings.front ();
+        lines.push_back (
+            std::to_string (uncutOpenings.size ()) + (uncutOpenings.size () == 1 ? " opening" : " openings") +
+            " could not be cut (kept uncut), first: #" + std::to_string (first.opening) + " (line " +
+            std::to_string (first.line) + ") in #" + std::to_string (first.element) + " " + first.elementClass);
     }
     if (withoutStorey != 0)
         lines.push_back (std::to_string (withoutStorey) + (withoutStorey == 1 ? " element stands" : " elements stand") +
@@ -558,7 +576,11 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
         g.simple.insert (g.simple.end (), l.simple.begin (), l.simple.end ());
         if (l.detailed.empty () && product.hasBody)
             result.withoutGeometry.push_back ({product.id, product.ifcClass, lineOf (product.id), l.failure});
+        for (const int32_t opening : l.uncut)
+            result.uncutOpenings.push_back ({opening, lineOf (opening), product.id, product.ifcClass});
     }
+    std::sort (result.uncutOpenings.begin (), result.uncutOpenings.end (),
+               [] (const UncutOpening& a, const UncutOpening& b) { return a.opening < b.opening; });
     for (auto& [id, g] : elements)
         if (g.detailed.empty () && g.root != nullptr && !g.root->hasBody && g.parts.empty ())
             result.withoutGeometry.push_back ({id, g.root->ifcClass, lineOf (id), "no 3D body in the file"});
@@ -580,7 +602,8 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
         const Int32 kind = static_cast<Int32> (g.root->kind);
         if (kind < 4 || kind > 7)
             continue;
-        placements.push_back ({id, &g, PartKeyOf (*g.root, id), PartVariant{g.detailed, g.simple}});
+        placements.push_back (
+            {id, &g, PartKeyOf (*g.root, PartVariant{g.detailed, g.simple}), PartVariant{g.detailed, g.simple}});
         const PartVariant& v = placements.back ().variant;
         auto& seen = variantsInOrder[placements.back ().key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
@@ -676,7 +699,7 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
                 e.story = p.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
-                const PartKey key = PartKeyOf (r, id);
+                const PartKey key = PartKeyOf (r, PartVariant{g->detailed, g->simple});
                 e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {
@@ -704,6 +727,13 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
         for (const MissingGeometry& m : result.withoutGeometry)
             missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
         doc["ifcImport"]["withoutGeometry"] = std::move (missing);
+    }
+    if (!result.uncutOpenings.empty ()) {
+        Json uncut = Json::array ();
+        for (const UncutOpening& u : result.uncutOpenings)
+            uncut.push_back ("#" + std::to_string (u.opening) + " in #" + std::to_string (u.element) + " " +
+                             u.elementClass);
+        doc["ifcImport"]["uncutOpenings"] = std::move (uncut);
     }
     p.fileText.assign (TextWithNotes (p, doc));
     *project = std::move (p);
