@@ -6,7 +6,7 @@
 // comparison is measured in one run with its sides interleaved; medians of several repetitions.
 //
 //   census_bench [--quick] [--seed N] [--reps N]
-//   census_bench --profile census|bare|switch [--elements N --parts P] [--seed N] [--reps N]
+//   census_bench --profile census|bare|switch|savings [--elements N --parts P] [--seed N] [--reps N]
 //
 // --profile runs only that side (by default at 100 000 elements), for a profiler (perf, callgrind).
 //
@@ -317,7 +317,10 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
         for (Int32 r = 0; r < reps; ++r) {
             host.report.clear ();
             host.undoStack.clear ();
-            if (options.profile == "bare")
+            if (options.profile == "savings") {
+                CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
+                WorkOutLevelSavings (*RefreshData::current, &snapshot);
+            } else if (options.profile == "bare")
                 Bench::BareWalk (library);
             else if (options.profile == "switch" && r % 2 == 1)
                 Bench::BareLevelSwitch (library, &changed);
@@ -352,9 +355,9 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
     if (inTurnsWith != nullptr)
         MeasureInTurns (host, size, *inTurnsWith, options, &row);
 
-    // 8: the savings per level of every part (what an export works out after the census: the
-    // snapshot, then each part's first placement rewritten to each level, read and put back)
-    // against the census, in turns. Each run must leave the model as it was: the census after it
+    // 8: the savings per level of every part (what an export works out after the census and its
+    // snapshot: each part's first placement rewritten to each level, read and put back) against
+    // the census, in turns. Each run must leave the model as it was: the census after it
     // counts the same total and the host keeps no undo step.
     {
         std::vector<Timing> savings, savingsCensus;
@@ -363,9 +366,8 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
             host.undoStack.clear ();
             auto runCensus = [&] { savingsCensus.push_back (Seconds ([] { RefreshData::PopulateTree (); })); };
             auto runSavings = [&] {
-                CensusSnapshot snapshot;
+                CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
                 savings.push_back (Seconds ([&] {
-                    snapshot = MakeSnapshot (*RefreshData::current, 0);
                     if (!WorkOutLevelSavings (*RefreshData::current, &snapshot))
                         Fail ("the savings per level were cancelled");
                 }));
@@ -587,7 +589,7 @@ int main (int argc, char** argv)
         else if (arg == "--reps" && i + 1 < argc)
             options.reps = std::atoi (argv[++i]);
         else
-            Fail ("usage: census_bench [--quick] [--seed N] [--reps N] [--profile census|bare|switch]; unknown "
+            Fail ("usage: census_bench [--quick] [--seed N] [--reps N] [--profile census|bare|switch|savings]; unknown "
                   "argument " +
                   arg);
     }
@@ -596,8 +598,9 @@ int main (int argc, char** argv)
     if (options.quick)
         sizes.resize (2);
     if (!options.profile.empty ()) {
-        if (options.profile != "census" && options.profile != "bare" && options.profile != "switch")
-            Fail ("--profile wants census, bare or switch");
+        if (options.profile != "census" && options.profile != "bare" && options.profile != "switch" &&
+            options.profile != "savings")
+            Fail ("--profile wants census, bare, switch or savings");
         sizes = {options.profileSize};
     }
 

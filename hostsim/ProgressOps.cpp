@@ -170,12 +170,15 @@ void Host::RecordParamChange (API_ElemTypeID type, Int32 index, const ParamValue
 {
     if (undoDepth == 0)
         undoStack.push_back (UndoStep{});
+    // The first change of a placement in a step is the one whose revert matters: reverts run last
+    // to first, so it runs after any later one would, and puts the values of before the step back.
     UndoStep& step = undoStack.back ();
+    if (!step.paramsBefore.emplace (std::make_pair (type, index), before).second)
+        return;
     step.reverts.push_back ([type, index, before] (Project& project) {
         if (Element* placement = project.FindElement (type, index))
             placement->paramValues = before;
     });
-    step.paramsBefore.emplace (std::make_pair (type, index), before);
 }
 
 const ParamValues* Host::ParamsBeforeStep (API_ElemTypeID type, Int32 index) const
