@@ -217,7 +217,7 @@ int main (int argc, char** argv)
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
     app.add_option ("--budget", budgetText,
                     "A polygon budget for the export (the save-file dialog's number field): a whole number, "
-                    "1 or more, e.g. 150000 or 150,000; needs --export or a script that exports")
+                    "1 or more, e.g. 150000 or 150,000; the summary then shows the plan that meets it")
         ->type_name ("POLYGONS");
     app.add_option ("--set-level", setLevels,
                     "Give a library part a detail level as a user does in the palette: its row double-clicked, "
@@ -255,9 +255,10 @@ int main (int argc, char** argv)
     if (!budgetText.empty () || app.count ("--budget") != 0) {
         if (!HostSim::ParseBudget (budgetText, &budget, &error))
             return Fail (ExitBadInput, error);
-        if (exportPath.empty () && scriptPath.empty ())
-            return Fail (ExitBadInput, "--budget: a polygon budget is given to an export; add --export FILE "
-                                       "(.csv, .json or .html), or a --script that exports");
+        if (exportPath.empty () && scriptPath.empty () && quiet)
+            return Fail (ExitBadInput, "--budget: a polygon budget is given to an export or to the summary's plan; "
+                                       "add --export FILE (.csv, .json or .html) or a --script that exports, or "
+                                       "leave out --quiet");
     }
     if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
         return Fail (ExitBadInput, error);
