@@ -7,7 +7,8 @@
 //   deep as its wall, or flush with its base), are moved out by OpeningOverlap along their normal
 //   before the cut, when every face next to them runs along that normal (the opening's sides stay
 //   planar): the cut then meets no coplanar faces, which the kernel handles by chance.
-// - Openings are cut one at a time, in the order of their ids.
+// - Openings are cut one at a time, in the order of their ids; each cut's two inputs are rebuilt in
+//   coordinate order first, so that no cut inherits the address order the previous one left.
 // - A cut that fails (the opening cannot be converted, the kernel throws, or its result is not a
 //   closed mesh) is not hidden: the body keeps what it was before that opening, and the opening's id
 //   is answered, once, for the import's report.

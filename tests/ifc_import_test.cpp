@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -223,6 +225,35 @@ TEST (IfcImport, UntypedPlacementsShareAPartByClassNameAndBodies)
     EXPECT_EQ (m.project.libParts[2].name, "STUT");
     EXPECT_EQ (PartBodies (m.project.libParts[0], "Detailed"), (std::vector<Int32>{6}));
     EXPECT_EQ (PartBodies (m.project.libParts[1], "Detailed"), (std::vector<Int32>{16}));
+}
+
+TEST (IfcImport, APrismOfManySidesCountsItsSidesAndEnds)
+{
+    // The round KOLOM of untyped-placements.ifc given a profile of N straight sides instead.
+    const std::string text = ReadText (Data + "untyped-placements.ifc");
+    for (const int sides : {14, 500, 1000}) {
+        std::string profile = "#32=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#999);\n#999=IFCPOLYLINE((";
+        std::string points;
+        for (int i = 0; i <= sides; ++i) {
+            profile += (i == 0 ? "#" : ",#") + std::to_string (1000 + i % sides);
+            if (i < sides) {
+                char point[128];
+                const double a = 2.0 * std::acos (-1.0) * i / sides;
+                std::snprintf (point, sizeof point, "#%d=IFCCARTESIANPOINT((%.9f,%.9f));\n", 1000 + i,
+                               0.5 * std::cos (a), 0.5 * std::sin (a));
+                points += point;
+            }
+        }
+        std::string prism = text;
+        const std::string circle = "#32=IFCCIRCLEPROFILEDEF(.AREA.,$,#24,0.15);";
+        prism.replace (prism.find (circle), circle.size (), profile + "));\n" + points);
+        Imported m;
+        std::string error;
+        ASSERT_EQ (Import::ImportIfcText ("prism.ifc", prism, &m.project, &m.report, &error),
+                   Import::ImportStatus::Done)
+            << error;
+        EXPECT_EQ (PartBodies (m.project.libParts.at (1), "Detailed"), (std::vector<Int32>{sides + 2})) << sides;
+    }
 }
 
 TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)
