@@ -5,8 +5,9 @@
 // Parts: every library-part row of the five library-part kinds in one list, heaviest first
 // (polygons descending, then the census's own tie-break, then kind). Kinds: the reported kinds in
 // report order. Stories: ascending by index, only stories with counted elements.
-// Making one calls the host only for texts (kind and level names, the project's name); a failing
-// call leaves that text empty. Host main thread only.
+// Elements: the census's heaviest, heaviest first. Making one calls the host only for texts (kind
+// and level names, the project's and the stories' names, the heaviest elements' IFC identities);
+// a failing call leaves that text empty. Host main thread only.
 #pragma once
 
 #include "census/RefreshData.h"
@@ -46,9 +47,25 @@ struct SnapshotStoryKind {
 struct SnapshotStory {
     Int16 index = 0;
     Int32 number = 0;   // as the user sees it
+    std::string name;   // as the host has it; empty when it has none
     Int32 elements = 0;
     Int64 polygons = 0;
     std::vector<SnapshotStoryKind> kinds;   // kinds with counted elements, in report order
+};
+
+// One of the heaviest individual elements (census/HeavyElements.h), of any kind.
+struct SnapshotElement {
+    API_ElemTypeID type = 0;   // census type (33 a stair)
+    std::string kind;
+    Int16 storyIndex = 0;
+    Int32 storyNumber = 0;
+    std::string storyName;
+    std::string uniqueId;   // the host's element kind and index, "6:12"
+    std::string part;       // a placement's library part; empty otherwise or when unreadable
+    Int64 polygons = 0;
+    bool fromIfc = false;   // imported from IFC: the two below are the entity's
+    std::string ifcGlobalId;
+    std::string ifcName;
 };
 
 struct CensusSnapshot {
@@ -61,6 +78,7 @@ struct CensusSnapshot {
     std::vector<SnapshotKind> kinds;
     std::vector<SnapshotPart> parts;
     std::vector<SnapshotStory> stories;
+    std::vector<SnapshotElement> elements;   // the heaviest elements, heaviest first
 
     // Percent of the total (0 when the total is 0).
     double Share (Int64 polygons) const;
@@ -70,6 +88,14 @@ struct CensusSnapshot {
 
 // Makes the snapshot of `census`; `now` is the export's time (seconds since 1970, UTC).
 CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now);
+
+// Parts of MakeSnapshot (SnapshotElements.cpp). The stories' names, from the host's story list
+// (left empty when the host does not answer).
+void AddStoryNames (CensusSnapshot& snapshot);
+// The census's heaviest elements, with their stories' names (AddStoryNames first) and, for an
+// element imported from IFC, the entity's GlobalId and Name: one host call per element kept
+// ('GIFC'); a failing call leaves the element without them.
+void AddHeaviestElements (CensusSnapshot& snapshot, const RefreshData& census);
 
 // The time an export is stamped with: SOURCE_DATE_EPOCH when set (reproducible output), else now.
 Int64 ExportTime ();

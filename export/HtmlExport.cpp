@@ -1,5 +1,5 @@
 // Sections of the page, in order: head and style; title and scope; the total and the budget; the
-// heaviest parts; kinds by polygons; polygons per story; the legend.
+// heaviest parts; the heaviest elements; kinds by polygons; polygons per story; the legend.
 #include "export/HtmlExport.h"
 
 #include "export/ExportText.h"
@@ -50,7 +50,30 @@ std::string ShareColour (double share)
 
 std::string Percent (double share) { return Fixed (share, share >= 10.0 ? 1 : 2) + "\xC2\xA0%"; }
 
-std::string StoryLabel (const SnapshotStory& story) { return "Story " + std::to_string (story.number); }
+std::string StoryLabel (const SnapshotStory& story)
+{
+    return "Story " + std::to_string (story.number) + (story.name.empty () ? std::string () : " (" + story.name + ")");
+}
+
+// A story in a chart's narrow label column: its number, then its name cut to what fits (the
+// number tells stories apart; the bar's title has the whole name).
+constexpr size_t StoryLabelChars = 18;
+std::string ShortStoryLabel (const SnapshotStory& story)
+{
+    std::string label = std::to_string (story.number);
+    if (story.name.empty ())
+        return "Story " + label;
+    label += " \xC2\xB7 " + story.name;
+    size_t chars = 0;
+    for (size_t i = 0; i < label.size (); ++i)
+        if ((static_cast<unsigned char> (label[i]) & 0xC0) != 0x80 && chars++ == StoryLabelChars - 1) {
+            for (size_t j = i + 1; j < label.size (); ++j)
+                if ((static_cast<unsigned char> (label[j]) & 0xC0) != 0x80)
+                    return label.substr (0, i) + "\xE2\x80\xA6";   // more than fits: the last shown is an ellipsis
+            break;
+        }
+    return label;
+}
 
 const char* Style ()
 {
@@ -66,6 +89,9 @@ td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}td.num{white-sp
 td.name{overflow-wrap:anywhere}
 col.rank{width:36px}col.part{width:auto}col.kind{width:92px}col.count{width:112px}
 col.polys{width:200px}col.share{width:78px}col.per{width:110px}col.level{width:150px}
+col.story{width:170px}col.epolys{width:110px}col.uid{width:96px}col.gid{width:220px}
+td.id{overflow-wrap:anywhere;font-family:"DejaVu Sans Mono",monospace;font-size:13px}
+small.uid{color:#555;font-family:"DejaVu Sans Mono",monospace;overflow-wrap:anywhere}
 .bar{display:block}
 .legend span.swatch{display:inline-block;width:14px;height:14px;vertical-align:middle;margin:0 4px 0 12px;border:1px solid #888}
 .legend p{margin:6px 0}
@@ -141,6 +167,18 @@ void Total (std::string& out, const CensusSnapshot& s)
     out += "</svg>\n<figcaption>" + Esc (summary) + "</figcaption>\n</figure>\n";
 }
 
+// Of the first `shown` parts, those whose name and kind another shown part has too: they show
+// their unique IDs, which tell them apart.
+std::vector<bool> ReadAlike (const std::vector<SnapshotPart>& parts, size_t shown)
+{
+    std::vector<bool> alike (shown, false);
+    for (size_t i = 0; i < shown; ++i)
+        for (size_t j = i + 1; j < shown; ++j)
+            if (parts[i].name == parts[j].name && parts[i].kind == parts[j].kind)
+                alike[i] = alike[j] = true;
+    return alike;
+}
+
 void HeaviestParts (std::string& out, const CensusSnapshot& s)
 {
     const size_t shown = std::min (HtmlTopParts, s.parts.size ());
@@ -158,6 +196,7 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
            "<th class=\"num\">Polygons</th><th class=\"num\">Share</th><th class=\"num\">Per placement</th>"
            "<th>Detail level</th></tr></thead>\n<tbody>\n";
     const Int64 heaviest = std::max<Int64> (1, s.parts.front ().polygons);
+    const std::vector<bool> alike = ReadAlike (s.parts, shown);
     for (size_t i = 0; i < shown; ++i) {
         const SnapshotPart& p = s.parts[i];
         const double share = s.Share (p.polygons);
@@ -169,7 +208,8 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
         out += "<tr data-polygons=\"" + std::to_string (p.polygons) + "\" style=\"background:" + ShareColour (share) +
                "\">";
         out += "<td class=\"num\">" + std::to_string (i + 1) + "</td>";
-        out += "<td class=\"name\">" + Name (p.name) + "</td>";
+        out += "<td class=\"name\">" + Name (p.name) +
+               (alike[i] ? "<br><small class=\"uid\">" + Name (p.guid) + "</small>" : std::string ()) + "</td>";
         out += "<td>" + Esc (p.kind) + "</td>";
         out += "<td class=\"num\">" + Grouped (p.placements) + "</td>";
         out += "<td class=\"num\"><svg class=\"bar\" role=\"img\" aria-label=\"" + Percent (share) +
@@ -179,6 +219,54 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
         out += "<td class=\"num\">" + Percent (share) + "</td>";
         out += "<td class=\"num\">" + Grouped (static_cast<Int64> (per + 0.5)) + "</td>";
         out += "<td>" + level + "</td></tr>\n";
+    }
+    out += "</tbody>\n</table>\n";
+}
+
+// What a person calls an element: its name in the IFC file, else its library part's, else its kind.
+std::string ElementName (const SnapshotElement& e)
+{
+    if (e.fromIfc && !e.ifcName.empty ())
+        return e.ifcName;
+    return e.part.empty () ? e.kind : e.part;
+}
+
+void HeaviestElements (std::string& out, const CensusSnapshot& s)
+{
+    out += "<h2>Heaviest elements</h2>\n";
+    if (s.elements.empty ()) {
+        out += "<p>No element counted has polygons.</p>\n";
+        return;
+    }
+    bool anyIfc = false;
+    for (const SnapshotElement& e : s.elements)
+        anyIfc = anyIfc || e.fromIfc;
+    out += "<table id=\"elements\">\n<caption style=\"text-align:left;color:#555\">The " +
+           std::to_string (s.elements.size ()) +
+           " heaviest individual elements of every kind, by polygons: what to send back to the model's author when "
+           "no detail level lowers them. Unique ID: the element's kind and index in the project.</caption>\n";
+    out += "<colgroup><col class=\"rank\"><col class=\"part\"><col class=\"kind\"><col class=\"story\"><col "
+           "class=\"epolys\"><col class=\"share\"><col class=\"uid\">" +
+           std::string (anyIfc ? "<col class=\"gid\">" : "") + "</colgroup>\n";
+    out += "<thead><tr><th class=\"num\">#</th><th>Element</th><th>Kind</th><th>Story</th>"
+           "<th class=\"num\">Polygons</th><th class=\"num\">Share</th><th>Unique ID</th>" +
+           std::string (anyIfc ? "<th>IFC GlobalId</th>" : "") + "</tr></thead>\n<tbody>\n";
+    Int32 rank = 0;
+    for (const SnapshotElement& e : s.elements) {
+        const double share = s.Share (e.polygons);
+        out += "<tr data-polygons=\"" + std::to_string (e.polygons) + "\" style=\"background:" + ShareColour (share) +
+               "\">";
+        out += "<td class=\"num\">" + std::to_string (++rank) + "</td>";
+        out += "<td class=\"name\">" + Name (ElementName (e)) + "</td>";
+        out += "<td>" + Esc (e.kind) + "</td>";
+        out += "<td class=\"name\">" + std::to_string (e.storyNumber) +
+               (e.storyName.empty () ? std::string () : " " + Name (e.storyName)) + "</td>";
+        out += "<td class=\"num\">" + Grouped (e.polygons) + "</td>";
+        out += "<td class=\"num\">" + Percent (share) + "</td>";
+        out += "<td class=\"id\">" + Esc (e.uniqueId) + "</td>";
+        if (anyIfc)
+            out += "<td class=\"id\">" + (e.fromIfc ? Name (e.ifcGlobalId) : std::string ()) + "</td>";
+        out += "</tr>\n";
     }
     out += "</tbody>\n</table>\n";
 }
@@ -231,7 +319,7 @@ void StoriesChart (std::string& out, const CensusSnapshot& s)
     Int64 heaviest = 1;
     for (const SnapshotStory& story : s.stories)
         heaviest = std::max (heaviest, story.polygons);
-    const int rowHeight = 26, labelWidth = 90, barArea = 480;
+    const int rowHeight = 26, labelWidth = 170, barArea = 480;
     const int height = rowHeight * static_cast<int> (s.stories.size ()) + 8;
     std::string desc;
     for (const SnapshotStory& story : s.stories) {
@@ -252,7 +340,8 @@ void StoriesChart (std::string& out, const CensusSnapshot& s)
         const SnapshotStory& story = *it;
         out += "<g class=\"story-row\" data-polygons=\"" + std::to_string (story.polygons) + "\"><text x=\"" +
                std::to_string (labelWidth - 6) + "\" y=\"" + std::to_string (y + 17) +
-               "\" text-anchor=\"end\" font-size=\"13\">" + Esc (StoryLabel (story)) + "</text>";
+               "\" text-anchor=\"end\" font-size=\"13\">" + Esc (ShortStoryLabel (story)) + "<title>" +
+               Esc (StoryLabel (story)) + "</title></text>";
         double x = labelWidth;
         for (const SnapshotStoryKind& k : story.kinds) {
             if (k.polygons <= 0)
@@ -298,6 +387,7 @@ std::string CensusHtml (const CensusSnapshot& s)
     Title (out, s);
     Total (out, s);
     HeaviestParts (out, s);
+    HeaviestElements (out, s);
     KindsChart (out, s);
     StoriesChart (out, s);
     Legend (out, s);

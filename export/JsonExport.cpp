@@ -30,6 +30,31 @@ Json Scope (const CensusSnapshot& s)
             {"stories", stories}};
 }
 
+// The heaviest individual elements, heaviest first; the IFC fields null for an element not
+// imported from IFC.
+Json HeaviestElements (const CensusSnapshot& s)
+{
+    Json elements = Json::array ();
+    Int32 rank = 0;
+    for (const SnapshotElement& e : s.elements) {
+        const auto ifcText = [&] (const std::string& text) {
+            return e.fromIfc ? Json (ValidUtf8 (text)) : Json (nullptr);
+        };
+        elements.push_back ({{"rank", ++rank},
+                             {"type", e.type},
+                             {"kind", ValidUtf8 (e.kind)},
+                             {"story", e.storyNumber},
+                             {"storyName", ValidUtf8 (e.storyName)},
+                             {"uniqueId", ValidUtf8 (e.uniqueId)},
+                             {"part", e.part.empty () ? Json (nullptr) : Json (ValidUtf8 (e.part))},
+                             {"polygons", e.polygons},
+                             {"share", Share (s, e.polygons)},
+                             {"ifcGlobalId", ifcText (e.ifcGlobalId)},
+                             {"ifcName", ifcText (e.ifcName)}});
+    }
+    return elements;
+}
+
 }   // namespace
 
 std::string CensusJson (const CensusSnapshot& s)
@@ -83,10 +108,12 @@ std::string CensusJson (const CensusSnapshot& s)
                 {{"type", k.type}, {"kind", ValidUtf8 (k.kind)}, {"elements", k.elements}, {"polygons", k.polygons}});
         stories.push_back ({{"index", story.index},
                             {"number", story.number},
+                            {"name", ValidUtf8 (story.name)},
                             {"elements", story.elements},
                             {"polygons", story.polygons},
                             {"kinds", kindsOnStory}});
     }
     root["stories"] = stories;
+    root["heaviestElements"] = HeaviestElements (s);
     return root.dump (2) + "\n";
 }

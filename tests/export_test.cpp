@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -396,7 +397,7 @@ TEST_F (ExportCommandTest, ACancelledDialogWritesNothingAndAFailingOneIsReported
     EXPECT_TRUE (fs::is_empty (dir));
 }
 
-TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
+TEST_F (ExportCommandTest, CsvIsFourFilesThatAddUpWithAByteOrderMarkWhenTicked)
 {
     RefreshData::PopulateTree ();
     const std::string bom = "\xEF\xBB\xBF";
@@ -406,14 +407,18 @@ TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
         ASSERT_EQ (Run (), NoError) << host.report.back ();
         const std::string mark = ticked ? bom : "";
         const std::string parts = Read (dir / "r.csv"), kinds = Read (dir / "r-kinds.csv"),
-                          stories = Read (dir / "r-stories.csv");
+                          stories = Read (dir / "r-stories.csv"), elements = Read (dir / "r-elements.csv");
         EXPECT_EQ (parts, mark + "rank,kind,part,unique_id,placements,polygons,share_percent,detail_level,stories\r\n");
         const std::string kindsStart = mark + "kind,elements,polygons,share_percent,stories\r\nWall,1,20,100.000,0\r\n";
         EXPECT_EQ (kinds.substr (0, kindsStart.size ()), kindsStart);
-        EXPECT_EQ (stories, mark + "story_index,story_number,elements,polygons,Wall elements,Wall polygons\r\n"
-                                   "0,0,1,20,1,20\r\n");
+        EXPECT_EQ (stories, mark +
+                                "story_index,story_number,story_name,elements,polygons,Wall elements,Wall polygons\r\n"
+                                "0,0,,1,20,1,20\r\n");
+        EXPECT_EQ (elements, mark +
+                                 "rank,kind,story_index,story_number,story_name,unique_id,part,polygons,share_percent,"
+                                 "ifc_global_id,ifc_name\r\n1,Wall,0,0,,1:1,,20,100.000,,\r\n");
     }
-    EXPECT_EQ (Entries (dir), 3u);
+    EXPECT_EQ (Entries (dir), 4u);
 
     ASSERT_EQ (chmod ((dir / "r-stories.csv").c_str (), 0444), 0);
     host.dialogChecked = false;
@@ -440,6 +445,84 @@ TEST_F (ExportCommandTest, TheBudgetTypedInTheDialogReachesTheExport)
     EXPECT_EQ (doc["stories"][0]["polygons"], 20);
     ASSERT_EQ (host.fileDialogsShown.size (), 1u);
     EXPECT_EQ (host.fileDialogsShown[0], TestSupport::AddonString (160, 1));
+}
+
+// The heaviest elements and the stories' names as the host has them, in the JSON and the
+// elements' CSV: kinds, placements and an imported model's IFC identities, the lightest cut off at
+// the bound, an element without polygons never listed.
+TEST_F (ExportCommandTest, TheHeaviestElementsCarryTheirStoriesAndIfcIdentities)
+{
+    host.project.stories[0].name = "Ground \"floor\"";
+    host.project.stories.push_back ({1, "=Roof", 3.0});
+    HostSim::LibPart tree;
+    tree.guid = "{TREE}";
+    tree.name = "Fig Tree";
+    tree.EditBodies () = {500, 100};
+    host.project.AddLibPart (tree);
+    HostSim::Element placement;
+    placement.type = 6;
+    placement.story = 1;
+    placement.libInd = 1;
+    host.project.AddElement (placement);
+    HostSim::Element zone;   // no 3D model: no polygons
+    zone.type = 17;
+    zone.has3D = false;
+    host.project.AddElement (zone);
+    for (Int32 i = 0; i < 30; ++i) {   // slabs 8:1 .. 8:30 of 1 to 30 polygons
+        HostSim::Element slab;
+        slab.type = 8;
+        slab.story = 1;
+        slab.bodies = {i + 1};
+        host.project.AddElement (slab);
+    }
+    host.project.ifcImported = true;
+    host.project.fileText.assign (R"({"version": 1, "ifcImport": {}, "elements": [
+        {"type": 6, "index": 1, "ifc": {"globalId": "3vB2YO$MX4xv5uCqZZG05x", "name": "Fig \u00c4"}},
+        {"type": 8, "index": 30, "ifc": {"globalId": "0TessSlab000000000030"}}]})");
+    RefreshData::PopulateTree ();
+    Answer ((dir / "census.json").string ());
+    ASSERT_EQ (Run (), NoError) << host.report.back ();
+    const nlohmann::json doc = nlohmann::json::parse (Read (dir / "census.json"));
+    EXPECT_EQ (doc["stories"][0]["name"], "Ground \"floor\"");
+    EXPECT_EQ (doc["stories"][1]["name"], "=Roof");
+    const nlohmann::json& elements = doc["heaviestElements"];
+    ASSERT_EQ (elements.size (), 25u) << "a bound of 25 of 32 counted elements";
+    const nlohmann::json tree0 = {{"rank", 1},
+                                  {"type", 6},
+                                  {"kind", "Object"},
+                                  {"story", 1},
+                                  {"storyName", "=Roof"},
+                                  {"uniqueId", "6:1"},
+                                  {"part", "Fig Tree"},
+                                  {"polygons", 600},
+                                  {"share", std::round (600.0 / 1085.0 * 100000.0) / 1000.0},
+                                  {"ifcGlobalId", "3vB2YO$MX4xv5uCqZZG05x"},
+                                  {"ifcName", "Fig \xC3\x84"}};
+    EXPECT_EQ (elements[0], tree0);
+    EXPECT_EQ (elements[1]["uniqueId"], "8:30");
+    EXPECT_EQ (elements[1]["ifcGlobalId"], "0TessSlab000000000030");
+    EXPECT_EQ (elements[1]["ifcName"], "") << "an entity without a Name";
+    EXPECT_EQ (elements[1]["part"], nullptr);
+    EXPECT_EQ (elements[2]["uniqueId"], "8:29");
+    EXPECT_EQ (elements[2]["ifcGlobalId"], nullptr) << "a model's element the import did not note";
+    EXPECT_EQ (elements[11]["uniqueId"], "1:1") << "the wall's 20 polygons tie with slab 20's: walls first";
+    EXPECT_EQ (elements[11]["storyName"], "Ground \"floor\"");
+    EXPECT_EQ (elements[12]["uniqueId"], "8:20");
+    EXPECT_EQ (elements[24]["uniqueId"], "8:8") << "the lightest slabs cut off";
+    for (const nlohmann::json& e : elements)
+        EXPECT_NE (e["kind"], "Zone");
+
+    Answer ((dir / "census.csv").string ());
+    ASSERT_EQ (Run (), NoError) << host.report.back ();
+    const std::string csv = Read (dir / "census-elements.csv");
+    const std::string start = "rank,kind,story_index,story_number,story_name,unique_id,part,polygons,share_percent,"
+                              "ifc_global_id,ifc_name\r\n"
+                              "1,Object,1,1,\"'=Roof\",6:1,Fig Tree,600,55.300,3vB2YO$MX4xv5uCqZZG05x,Fig \xC3\x84\r\n"
+                              "2,Slab,1,1,\"'=Roof\",8:30,,30,2.765,0TessSlab000000000030,\r\n";
+    EXPECT_EQ (csv.substr (0, start.size ()), start);
+    EXPECT_NE (csv.find ("\r\n12,Wall,0,0,\"Ground \"\"floor\"\"\",1:1,,20,1.843,,\r\n13,Slab,"), std::string::npos)
+        << csv;
+    EXPECT_NE (Read (dir / "census-stories.csv").find ("\r\n1,1,\"'=Roof\",31,"), std::string::npos);
 }
 
 }   // namespace

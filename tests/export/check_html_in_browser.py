@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The HTML export of the sample building as a person sees it: rendered by headless Chromium, a
 screenshot kept in ARTIFACTS for a person to look at, and the rendered page measured: every bar's
-length follows its polygons, the rows come in weight order, and no cell or chart label overflows.
+length follows its polygons, the rows of the parts and the elements tables come in weight order,
+and no cell or chart label overflows.
 
 The page itself needs no script; for the measurement a copy of it gets one that writes the boxes
 the browser laid out into the page, which Chromium then dumps.
@@ -61,10 +62,17 @@ check(os.path.exists(screenshot) and os.path.getsize(screenshot) > 10000,
 MEASURE = """<script>
 (function () {
   function box(e) { var r = e.getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; }
-  var out = {parts: [], kinds: [], stories: [], overflow: [], svgOverflow: []};
+  var out = {parts: [], elements: [], kinds: [], stories: [], overflow: [], svgOverflow: [], tableOverflow: []};
   document.querySelectorAll('#parts tbody tr').forEach(function (tr) {
     var bar = tr.querySelector('rect.part-bar');
     out.parts.push({polygons: +tr.dataset.polygons, bar: box(bar).w, name: tr.children[1].textContent});
+  });
+  document.querySelectorAll('#elements tbody tr').forEach(function (tr) {
+    out.elements.push({polygons: +tr.dataset.polygons, name: tr.children[1].textContent,
+                       story: tr.children[3].textContent, id: tr.children[6].textContent});
+  });
+  document.querySelectorAll('table').forEach(function (t) {
+    if (box(t).x + box(t).w > document.documentElement.clientWidth + 1) out.tableOverflow.push(t.id);
   });
   document.querySelectorAll('rect.kind-bar').forEach(function (r) {
     out.kinds.push({polygons: +r.dataset.polygons, bar: box(r).w});
@@ -74,7 +82,7 @@ MEASURE = """<script>
     g.querySelectorAll('rect.story-bar').forEach(function (r) { w += box(r).w; });
     out.stories.push({polygons: +g.dataset.polygons, bar: w});
   });
-  document.querySelectorAll('#parts th, #parts td').forEach(function (c) {
+  document.querySelectorAll('#parts th, #parts td, #elements th, #elements td').forEach(function (c) {
     if (c.scrollWidth > c.clientWidth + 1) out.overflow.push(c.textContent);
   });
   document.querySelectorAll('svg').forEach(function (svg) {
@@ -122,6 +130,13 @@ weights = [r["polygons"] for r in m["parts"]]
 check(weights == sorted(weights, reverse=True), f"parts in weight order: {weights}")
 check(m["parts"] and m["parts"][0]["name"] == "Fig Tree", "the fig tree is the heaviest part, on top")
 check(m["overflow"] == [], f"nothing overflows its column: {m['overflow']}")
+check(m["tableOverflow"] == [], f"no table is wider than the page: {m['tableOverflow']}")
+element_weights = [r["polygons"] for r in m["elements"]]
+check(len(element_weights) == 25, f"the 25 heaviest elements are listed: {len(element_weights)}")
+check(element_weights == sorted(element_weights, reverse=True), f"elements in weight order: {element_weights}")
+check(m["elements"] and m["elements"][0]["name"] == "Fig Tree" and "Ground floor" in m["elements"][0]["story"],
+      f"the heaviest element is a fig tree, with its story's name: {m['elements'][:1]}")
+check(len({r["id"] for r in m["elements"]}) == len(m["elements"]), "each element row shows its own unique ID")
 check(m["svgOverflow"] == [], f"nothing leaves its chart: {m['svgOverflow']}")
 
 shutil.rmtree(profile, ignore_errors=True)
