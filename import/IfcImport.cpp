@@ -97,6 +97,13 @@ std::string BaseName (const std::string& path)
     return slash == std::string::npos ? path : path.substr (slash + 1);
 }
 
+// A file's name without its last extension (a name that is all extension keeps it).
+std::string WithoutExtension (const std::string& file)
+{
+    const auto dot = file.rfind ('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr (0, dot);
+}
+
 // At most MaxText bytes, cut at a character boundary, without zero bytes.
 std::string HostText (std::string text)
 {
@@ -526,6 +533,10 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
     Json doc = Json::object ();
     doc["version"] = 1;
     doc["ifcImport"] = Json{{"file", BaseName (name)}, {"schema", index.schema}};
+    if (!model->projectName.empty ())
+        doc["ifcImport"]["project"] = model->projectName;
+    p.ifcImported = true;
+    p.importedName = model->projectName.empty () ? WithoutExtension (BaseName (name)) : HostText (model->projectName);
 
     // Stories: by elevation; those below zero get negative indexes. None in the file: one story.
     std::map<int32_t, Int16> storyOf;

@@ -490,6 +490,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
     const std::map<int, Entity>& entities = model.getMapIfcEntities ();
     const Labels label (text, index);
+    if (const shared_ptr<IfcProject> project = model.getIfcProject ())
+        result->projectName = label (project->m_entity_id, NameAttribute, project->m_Name);
     const Relations r = ReadRelations (entities, label);
 
     auto entity = [&] (int32_t id) -> Entity {

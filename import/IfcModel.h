@@ -102,6 +102,7 @@ public:
     // The IfcProject the library takes the units from (its position in the index), given with every
     // part of the file; npos when the file has none.
     size_t project = StepIndex::npos;
+    std::string projectName;   // that IfcProject's Name; empty when it has none
     // Entities the library does not read (it drops them without a word): of a class it does not
     // know, or dropped from the skeleton. Positions in the index, in the order of the file.
     std::vector<uint32_t> unread;

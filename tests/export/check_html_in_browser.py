@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The HTML export of the sample building as a person sees it: rendered by headless Chromium, a
 screenshot kept in ARTIFACTS for a person to look at, and the rendered page measured: every bar's
-length follows its polygons, the rows come in weight order, the plan to meet the budget stands above
-the parts table, and no cell (the plan's and the parts' with their levels) or chart label overflows.
+length follows its polygons, the rows of the parts and the elements tables come in weight order,
+the plan to meet the budget stands above the parts table, and no cell (the plan's, the parts' with
+their levels, the elements') or chart label overflows.
 Then the comparison's page (tessera-host --compare) of the building with one part lowered and one
 placed once more: every change bar is as long as its difference against the largest of its table, lighter
 ones green and to the left of the middle, heavier ones red and to the right, and nothing overflows.
@@ -65,10 +66,17 @@ check(os.path.exists(screenshot) and os.path.getsize(screenshot) > 10000,
 MEASURE = """<script>
 (function () {
   function box(e) { var r = e.getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height}; }
-  var out = {parts: [], kinds: [], stories: [], overflow: [], svgOverflow: []};
+  var out = {parts: [], elements: [], kinds: [], stories: [], overflow: [], svgOverflow: [], tableOverflow: []};
   document.querySelectorAll('#parts tbody tr').forEach(function (tr) {
     var bar = tr.querySelector('rect.part-bar');
     out.parts.push({polygons: +tr.dataset.polygons, bar: box(bar).w, name: tr.children[1].textContent});
+  });
+  document.querySelectorAll('#elements tbody tr').forEach(function (tr) {
+    out.elements.push({polygons: +tr.dataset.polygons, name: tr.children[1].textContent,
+                       story: tr.children[3].textContent, id: tr.children[6].textContent});
+  });
+  document.querySelectorAll('table').forEach(function (t) {
+    if (box(t).x + box(t).w > document.documentElement.clientWidth + 1) out.tableOverflow.push(t.id);
   });
   document.querySelectorAll('rect.kind-bar').forEach(function (r) {
     out.kinds.push({polygons: +r.dataset.polygons, bar: box(r).w});
@@ -82,7 +90,7 @@ MEASURE = """<script>
   out.plan = plan ? {above: box(plan).y + box(plan).h <= box(parts).y, steps: plan.querySelectorAll('tbody tr').length,
                      totalAfter: +plan.dataset.totalAfter, meets: plan.dataset.meetsBudget} : null;
   out.levels = document.querySelectorAll('#parts span.lv').length;
-  document.querySelectorAll('#parts th, #parts td, #plan th, #plan td').forEach(function (c) {
+  document.querySelectorAll('#parts th, #parts td, #plan th, #plan td, #elements th, #elements td').forEach(function (c) {
     if (c.scrollWidth > c.clientWidth + 1) out.overflow.push(c.textContent);
   });
   document.querySelectorAll('svg').forEach(function (svg) {
@@ -133,6 +141,13 @@ check(m["overflow"] == [], f"nothing overflows its column: {m['overflow']}")
 check(m["plan"] is not None and m["plan"]["above"] and m["plan"]["steps"] > 0 and m["plan"]["meets"] == "true" and
       m["plan"]["totalAfter"] <= 120000, f"the plan to meet the budget, above the parts table: {m['plan']}")
 check(m["levels"] > 0, "the parts table shows polygons per level")
+check(m["tableOverflow"] == [], f"no table is wider than the page: {m['tableOverflow']}")
+element_weights = [r["polygons"] for r in m["elements"]]
+check(len(element_weights) == 25, f"the 25 heaviest elements are listed: {len(element_weights)}")
+check(element_weights == sorted(element_weights, reverse=True), f"elements in weight order: {element_weights}")
+check(m["elements"] and m["elements"][0]["name"] == "Fig Tree" and "Ground floor" in m["elements"][0]["story"],
+      f"the heaviest element is a fig tree, with its story's name: {m['elements'][:1]}")
+check(len({r["id"] for r in m["elements"]}) == len(m["elements"]), "each element row shows its own unique ID")
 check(m["svgOverflow"] == [], f"nothing leaves its chart: {m['svgOverflow']}")
 
 # ---- the comparison's page ----------------------------------------------------------------
