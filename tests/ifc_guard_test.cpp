@@ -240,13 +240,23 @@ TEST (IfcGuard, CtrlCEndsTheImportInsideAProductsConversion)
                static_cast<char*> (nullptr));
         _exit (98);
     }
-    usleep (300000);
+    // Once the program catches SIGINT (its mask of caught signals, SigCgt, has bit 2), press twice.
+    auto catchesInterrupt = [&] {
+        std::ifstream in ("/proc/" + std::to_string (child) + "/status");
+        for (std::string line; std::getline (in, line);)
+            if (line.rfind ("SigCgt:", 0) == 0)
+                return (std::stoull (line.substr (7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !catchesInterrupt (); ++i)
+        usleep (10000);
+    usleep (100000);
     kill (child, SIGINT);
-    usleep (200000);
+    usleep (100000);
     kill (child, SIGINT);
     int status = 0;
     ASSERT_EQ (waitpid (child, &status, 0), child);
-    ASSERT_TRUE (WIFEXITED (status));
+    ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status) << "\n" << ReadText (err);
     EXPECT_EQ (WEXITSTATUS (status), 130);
     EXPECT_NE (ReadText (err).find ("big.ifc: stopped (Ctrl-C) while the IFC library read or converted a product, "
                                     "which it cannot leave early; nothing written"),
