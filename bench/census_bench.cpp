@@ -1,11 +1,12 @@
 // Census benchmark: times the add-on's census against the bare host walk under it, the level
-// switch against the host's own parameter changes, the bare walk against a loop over flat arrays,
+// switch against the host's own parameter changes, the savings per level of every part against
+// the census, the bare walk against a loop over flat arrays,
 // the add-on's own peak heap during a census, and the palette's size list filled with every
 // library-part kind expanded (per row), on generated projects of growing size. Each
 // comparison is measured in one run with its sides interleaved; medians of several repetitions.
 //
 //   census_bench [--quick] [--seed N] [--reps N]
-//   census_bench --profile census|bare|switch [--elements N --parts P] [--seed N] [--reps N]
+//   census_bench --profile census|bare|switch|savings [--elements N --parts P] [--seed N] [--reps N]
 //
 // --profile runs only that side (by default at 100 000 elements), for a profiler (perf, callgrind).
 //
@@ -18,6 +19,8 @@
 
 #include "census/RefreshData.h"
 #include "dg/Panel.h"
+#include "export/CensusSnapshot.h"
+#include "export/LevelSavings.h"
 #include "host/ResourceModuleLock.h"
 #include "hostsim/Host.h"
 #include "palette/SizeList.h"
@@ -69,7 +72,9 @@ struct Row {
     Timing levelSwitch, hostChanges;
     Int32 placementsChanged = 0;
     double peakBytesPerElement = 0;
-    Timing listFill;   // the size list filled with every library-part kind expanded
+    Timing savings, savingsCensus;   // savings per level of every part, and the census, in turns
+    Int32 partsMeasured = 0;         // parts whose levels were measured
+    Timing listFill;                 // the size list filled with every library-part kind expanded
     Int32 listRows = 0;
     // The census of this size and of the smallest, timed in turns (the largest size only).
     Timing censusInTurns, smallCensusInTurns;
@@ -312,7 +317,10 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
         for (Int32 r = 0; r < reps; ++r) {
             host.report.clear ();
             host.undoStack.clear ();
-            if (options.profile == "bare")
+            if (options.profile == "savings") {
+                CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
+                WorkOutLevelSavings (*RefreshData::current, &snapshot);
+            } else if (options.profile == "bare")
                 Bench::BareWalk (library);
             else if (options.profile == "switch" && r % 2 == 1)
                 Bench::BareLevelSwitch (library, &changed);
@@ -346,6 +354,46 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
     row.flat = Median (flatLoop);
     if (inTurnsWith != nullptr)
         MeasureInTurns (host, size, *inTurnsWith, options, &row);
+
+    // 8: the savings per level of every part (what an export works out after the census and its
+    // snapshot: each part's first placement rewritten to each level, read and put back) against
+    // the census, in turns. Each run must leave the model as it was: the census after it
+    // counts the same total and the host keeps no undo step.
+    {
+        std::vector<Timing> savings, savingsCensus;
+        for (Int32 r = 0; r < reps; ++r) {
+            host.report.clear ();
+            host.undoStack.clear ();
+            auto runCensus = [&] { savingsCensus.push_back (Seconds ([] { RefreshData::PopulateTree (); })); };
+            auto runSavings = [&] {
+                CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
+                savings.push_back (Seconds ([&] {
+                    if (!WorkOutLevelSavings (*RefreshData::current, &snapshot))
+                        Fail ("the savings per level were cancelled");
+                }));
+                if (!host.undoStack.empty ())
+                    Fail ("the savings per level left an undo step");
+                Int32 measured = 0;
+                for (const SnapshotPart& part : snapshot.parts)
+                    measured += part.levels.empty () ? 0 : 1;
+                if (measured == 0)
+                    Fail ("the savings per level measured no part");
+                row.partsMeasured = measured;
+            };
+            if (r % 2 == 0) {
+                runCensus ();
+                runSavings ();
+            } else {
+                runSavings ();
+                runCensus ();
+            }
+            if (CurrentTotal () != censusTotal)
+                Fail ("after the savings per level the census counts " + std::to_string (CurrentTotal ()) +
+                      ", before " + std::to_string (censusTotal));
+        }
+        row.savings = Median (savings);
+        row.savingsCensus = Median (savingsCensus);
+    }
 
     // 3: the add-on's own peak heap during a census, beyond what was held before it (the host's
     // model, the previous census). The host's report window is emptied first.
@@ -483,6 +531,13 @@ void PrintTable (const std::vector<Row>& rows)
                      last.size.elements, PerElementNs (last.censusInTurns.wall, last.size.elements),
                      PerElementNs (last.censusInTurns.wall, last.size.elements) /
                          PerElementNs (last.smallCensusInTurns.wall, last.smallSize.elements));
+    std::printf ("Savings per level of every part against the census, in turns (wall / thread time):\n");
+    std::printf ("%9s %6s %8s | %9s %9s %15s\n", "elements", "parts", "measured", "savings", "census",
+                 "savings/census");
+    for (const Row& row : rows)
+        std::printf ("%9d %6d %8d | %7.1fms %7.1fms %7.3f/%6.3f\n", row.size.elements, row.size.libParts,
+                     row.partsMeasured, row.savings.wall * 1e3, row.savingsCensus.wall * 1e3,
+                     row.savings.wall / row.savingsCensus.wall, row.savings.cpu / row.savingsCensus.cpu);
     std::printf ("Size list filled with every library-part kind expanded (wall / thread time per row):\n");
     std::printf ("%9s %6s %6s | %9s %15s\n", "elements", "parts", "rows", "fill", "ns/row");
     for (const Row& row : rows)
@@ -504,6 +559,7 @@ void PrintFigures (const std::vector<Row>& rows)
     std::printf ("figure census_peak_bytes_per_element %.2f\n", last.peakBytesPerElement);
     std::printf ("figure level_switch_over_host %.3f\n", last.levelSwitch.wall / last.hostChanges.wall);
     std::printf ("figure host_over_flat_loop %.1f\n", last.bare.wall / last.flat.wall);
+    std::printf ("figure savings_over_census %.3f\n", last.savings.wall / last.savingsCensus.wall);
     const Row* thousand = RowWithParts (rows, 1000);
     const Row* tenThousand = RowWithParts (rows, 10000);
     if (thousand != nullptr && tenThousand != nullptr)
@@ -533,7 +589,7 @@ int main (int argc, char** argv)
         else if (arg == "--reps" && i + 1 < argc)
             options.reps = std::atoi (argv[++i]);
         else
-            Fail ("usage: census_bench [--quick] [--seed N] [--reps N] [--profile census|bare|switch]; unknown "
+            Fail ("usage: census_bench [--quick] [--seed N] [--reps N] [--profile census|bare|switch|savings]; unknown "
                   "argument " +
                   arg);
     }
@@ -542,8 +598,9 @@ int main (int argc, char** argv)
     if (options.quick)
         sizes.resize (2);
     if (!options.profile.empty ()) {
-        if (options.profile != "census" && options.profile != "bare" && options.profile != "switch")
-            Fail ("--profile wants census, bare or switch");
+        if (options.profile != "census" && options.profile != "bare" && options.profile != "switch" &&
+            options.profile != "savings")
+            Fail ("--profile wants census, bare, switch or savings");
         sizes = {options.profileSize};
     }
 

@@ -4,6 +4,9 @@
 #include "host/ResourceModuleLock.h"
 #include "shell/APICommon.h"
 
+#include <cstdio>
+#include <optional>
+
 namespace {
 
 constexpr Int32 BarRange = 32767;        // the host's bar takes 16-bit values
@@ -12,7 +15,7 @@ constexpr Int32 PhaseTextIndex = 3;
 
 }   // namespace
 
-ProgressBar::ProgressBar (const char* title)
+ProgressBar::ProgressBar (const char* title, const char* phaseText) : phaseText (phaseText != nullptr ? phaseText : "")
 {
     if (ACAPI_Interface (APIIo_InitProcessWindowID, const_cast<char*> (title), &phaseCount) != NoError)
         BeepSound ();
@@ -41,10 +44,15 @@ void ProgressBar::NextProcessPhase (Int32 count)
     stopwatch.Reset ();
     stopwatch.Start ();
 
-    ResourceModuleLock lock;
-    char phaseText[256] = "";
-    ACAPI_Resource_GetLocStr (phaseText, ProgressStrings, PhaseTextIndex);
-    if (ACAPI_Interface (APIIo_SetProcessPhaseID, phaseText, &barMax) != NoError)
+    std::optional<ResourceModuleLock> lock;
+    char text[256] = "";
+    if (phaseText.empty ()) {
+        lock.emplace ();
+        ACAPI_Resource_GetLocStr (text, ProgressStrings, PhaseTextIndex);
+    } else {
+        std::snprintf (text, sizeof text, "%s", phaseText.c_str ());
+    }
+    if (ACAPI_Interface (APIIo_SetProcessPhaseID, text, &barMax) != NoError)
         BeepSound ();
     barValue = ScaledBarValue ();
     if (ACAPI_Interface (APIIo_SetProcessValueID, &barValue) != NoError)

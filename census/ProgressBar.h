@@ -12,9 +12,12 @@
 #include "gs/GSTypes.h"
 #include "gs/Stopwatch.h"
 
+#include <string>
+
 class ProgressBar {
 public:
-    explicit ProgressBar (const char* title);
+    // `phaseText`: the phase's text; null for the census's (string list 140, item 3).
+    explicit ProgressBar (const char* title, const char* phaseText = nullptr);
     ~ProgressBar ();
     ProgressBar (const ProgressBar&) = delete;
     ProgressBar& operator= (const ProgressBar&) = delete;
@@ -44,4 +47,5 @@ private:
     double updateInterval = 0.1;
     float scale = 1.0f;
     Int32 phaseElemCount = 0;
+    std::string phaseText;   // empty: the census's
 };

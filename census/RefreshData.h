@@ -37,6 +37,11 @@ struct FFFTT {
     bool level[5] = {false, false, false, true, true};
 };
 
+// A part's value texts of its detail parameter for levels 0 to 2.
+struct LevelTexts {
+    GS::String text[3];
+};
+
 // Row flags: bit 0 every placement counted so far comes from a hotlinked module; bit 1 no
 // placement counted so far passes the host's element filter 16.
 constexpr UInt32 LibRowAllHotlinked = 1;
@@ -68,6 +73,11 @@ public:
     FFFTT avail;
     GuidStr guid;
     std::vector<Int16> otherStories;
+    // The part's index, and the first placement the census counted of it (its kind and index),
+    // which stands for the part when its savings per level are measured (LevelSavings.h).
+    Int32 libInd = 0;
+    API_ElemTypeID firstType = 0;
+    Int32 firstIndex = 0;
     // Both as one ascending list of story indexes.
     std::vector<Int16> Stories () const;
 };
@@ -143,6 +153,9 @@ public:
     GS::HashTable<Int32, Int16> storedDetLev;
     GS::HashTable<Int32, Int32> detParIndex;
     GS::HashTable<Int32, GS::String> wantedDetValue;
+    // By part: the detail parameter's value texts for levels 0 to 2 (empty where not offered), as
+    // SetDetLevNameAndValue matched them; savings per level (LevelSavings.h) write them.
+    GS::HashTable<Int32, LevelTexts> levelValues;
     // Parts whose level this census could not settle because the host failed to answer (their
     // stored level or their parameters could not be read, or the names file): the copy-back
     // leaves what the project stores for them alone.
@@ -167,7 +180,7 @@ private:
     PartTallies tallies[sizeof LibPartCensusTypes / sizeof LibPartCensusTypes[0]];
     // The tally of a placed part met for the first time: reads the part, makes its row and settles
     // its level. Null when `censusType` is no library-part census type.
-    PlacementTally* MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd);
+    PlacementTally* MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd, const API_Element& placement);
 
     // The story totals that StoryOf found for story indexes -128..127 (null: not met yet), into
     // storyTotals; made again whenever a story is added there.

@@ -138,6 +138,7 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
             for (auto entry = entries.first; entry != entries.second; ++entry) {
                 const GS::Array<GS::String>& texts = entry->second;
                 GS::String wanted;
+                LevelTexts byLevel;
                 FFFTT offered (false, false, false, true, true);
                 bool matches = true;
                 for (const GS::String& value : values) {
@@ -161,6 +162,8 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
                     const Int32 k = static_cast<Int32> (position);
                     if (k < LevelFlagCount)
                         offered[k] = true;
+                    if (k <= LastChosenLevel)
+                        byLevel.text[k] = value;
                     if (k <= LastChosenLevel && (k == level || (level == DefaultLevel && k == defaultDetLev)))
                         wanted = value;
                 }
@@ -168,6 +171,7 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
                     continue;
                 if (!wanted.IsEmpty ())
                     wantedDetValue.Add (libInd, wanted);
+                levelValues.Put (libInd, byLevel);
                 row->avail = offered;
                 if (level == DefaultLevel && !Offers (offered, defaultDetLev))
                     row->detLev = KeepLevel;

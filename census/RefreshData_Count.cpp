@@ -254,6 +254,7 @@ void RefreshData::InitGsmT ()
         visitedGsms.Add (type, GS::HashTable<Int32, Int32> ());
     }
     wantedDetValue.Clear ();
+    levelValues.Clear ();
     detParName.Clear ();
     detParIndex.Clear ();
     storedDetLev.Clear ();
@@ -424,7 +425,8 @@ std::vector<Int16> LibRow::Stories () const
     return all;
 }
 
-PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd)
+PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, Int32 libInd,
+                                       const API_Element& placement)
 {
     static API_LibPart libPart;
 
@@ -457,6 +459,10 @@ PlacementTally* RefreshData::MeetPart (size_t slot, API_ElemTypeID censusType, I
         const USize guidLength = static_cast<USize> (strnlen (libPart.ownUnID, sizeof libPart.ownUnID - 1));
         rows->Add (libInd, LibRow (TextOf (libPart.docu_UName), 0, 0, DetLevNone, GuidStr (libPart.ownUnID, guidLength),
                                    FFFTT (false, false, false, true, true), flags));
+        LibRow& row = *rows->GetPtr (libInd);
+        row.libInd = libInd;
+        row.firstType = placement.header.typeID;
+        row.firstIndex = placement.header.index;
         SetDetLevNameAndValue (libInd, censusType);
         tally.hasRow = true;
         tally.flags = flags;
@@ -493,7 +499,7 @@ Int64 RefreshData::CountPolygons (API_Element& element)
         const Int32 libInd = GetLibInd (&element);
         tally = tallies[slot].Find (libInd);
         if (tally == nullptr)
-            tally = MeetPart (slot, censusType, libInd);
+            tally = MeetPart (slot, censusType, libInd, element);
         if (tally != nullptr && !tally->hasRow)
             tally = nullptr;
         if (tally != nullptr) {

@@ -126,6 +126,7 @@ CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now)
         part.name = row.name.ToStd ();
         part.guid = row.guid.c_str ();
         part.placements = row.count;
+        part.libInd = row.libInd;
         part.polygons = row.polygons;
         part.level = row.detLev;
         part.levelName = row.detLev >= 0 && row.detLev <= 4 ? levelNames[row.detLev] : std::string ();
@@ -133,6 +134,7 @@ CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now)
             if (row.avail[k])
                 part.offered.push_back (k);
         const Int16 inForce = LevelInForce (row, census.defaultDetLev);
+        part.inForce = inForce;
         for (Int16 k = static_cast<Int16> (inForce < 0 ? 1 : inForce + 1); k < 3; ++k)
             part.lowerOffered = part.lowerOffered || row.avail[k];
         for (Int16 story : row.Stories ())

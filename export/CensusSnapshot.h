@@ -10,6 +10,7 @@
 #pragma once
 
 #include "census/RefreshData.h"
+#include "export/SavingsData.h"
 #include "store/TesseraModuleData.h"
 
 #include <string>
@@ -34,6 +35,11 @@ struct SnapshotPart {
     std::vector<Int16> offered;     // levels 0..2 the part offers
     bool lowerOffered = false;      // a level with less detail than the one in force is offered
     std::vector<Int32> stories;     // story numbers of its placements, ascending
+    Int32 libInd = 0;               // the part's index in the host's library
+    Int16 inForce = -1;             // the level 0..2 its placements are at; -1 when not one level
+    // Polygons at each level offered, when they were worked out (LevelSavings.h); empty otherwise.
+    std::vector<SnapshotLevel> levels;
+    bool levelsEstimated = false;   // scaled from one placement: its placements differ
 };
 
 struct SnapshotStoryKind {
@@ -61,6 +67,9 @@ struct CensusSnapshot {
     std::vector<SnapshotKind> kinds;
     std::vector<SnapshotPart> parts;
     std::vector<SnapshotStory> stories;
+    // Savings per level were worked out (a part without levels then has none to offer).
+    bool levelsWorkedOut = false;
+    BudgetPlan plan;   // made when a budget was given (BudgetPlan.h)
 
     // Percent of the total (0 when the total is 0).
     double Share (Int64 polygons) const;

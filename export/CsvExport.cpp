@@ -1,6 +1,7 @@
 #include "export/CsvExport.h"
 
 #include "export/ExportText.h"
+#include "export/SavingsExport.h"
 
 using ExportText::CsvRecord;
 
@@ -24,14 +25,26 @@ std::vector<Int32> StoriesOfKind (const CensusSnapshot& s, API_ElemTypeID type)
 
 std::string PartsCsv (const CensusSnapshot& s)
 {
-    std::string out = CsvRecord ({"rank", "kind", "part", "unique_id", "placements", "polygons", "share_percent",
-                                  "detail_level", "stories"});
+    std::vector<std::string> header = {"rank", "kind", "part", "unique_id", "placements", "polygons", "share_percent",
+                                       "detail_level", "stories"};
+    const std::vector<std::string> levelHeader = SavingsExport::CsvHeader ();
+    header.insert (header.end (), levelHeader.begin (), levelHeader.end ());
+    std::string out = CsvRecord (header);
     Int32 rank = 0;
-    for (const SnapshotPart& part : s.parts)
-        out += CsvRecord ({std::to_string (++rank), Text (part.kind), Text (part.name), Text (part.guid),
-                           std::to_string (part.placements), std::to_string (part.polygons),
-                           ExportText::Fixed (s.Share (part.polygons), 3), Text (part.levelName),
-                           ExportText::Join (part.stories, " ")});
+    for (const SnapshotPart& part : s.parts) {
+        std::vector<std::string> fields = {std::to_string (++rank),
+                                           Text (part.kind),
+                                           Text (part.name),
+                                           Text (part.guid),
+                                           std::to_string (part.placements),
+                                           std::to_string (part.polygons),
+                                           ExportText::Fixed (s.Share (part.polygons), 3),
+                                           Text (part.levelName),
+                                           ExportText::Join (part.stories, " ")};
+        const std::vector<std::string> levels = SavingsExport::CsvFields (part);
+        fields.insert (fields.end (), levels.begin (), levels.end ());
+        out += CsvRecord (fields);
+    }
     return out;
 }
 

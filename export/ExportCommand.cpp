@@ -2,10 +2,12 @@
 
 #include "census/RefreshData.h"
 #include "export/AtomicFile.h"
+#include "export/BudgetPlan.h"
 #include "export/CensusSnapshot.h"
 #include "export/CsvExport.h"
 #include "export/HtmlExport.h"
 #include "export/JsonExport.h"
+#include "export/LevelSavings.h"
 #include "host/ACAPI.h"
 #include "host/ResourceModuleLock.h"
 #include "shell/APICommon.h"
@@ -89,6 +91,11 @@ GSErrCode ExportCensus (const std::string& path, const ExportOptions& options, s
     }
     CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, ExportTime ());
     snapshot.budget = options.budget > 0 ? options.budget : 0;
+    if (!WorkOutLevelSavings (*RefreshData::current, &snapshot)) {
+        *error = path + ": stopped while measuring the parts at their levels; no file was written";
+        return APIERR_CANCEL;
+    }
+    MakeBudgetPlan (&snapshot);
     bool written = false;
     if (extension == "csv") {
         const std::vector<std::string> names = CsvExportFiles (path);

@@ -3,6 +3,10 @@
 // writes the last census there as CSV, JSON or HTML, by the file's extension (NAME.csv holds the
 // parts; NAME-kinds.csv and NAME-stories.csv beside it, the three written as one, all or none).
 //
+// Every export carries what each part would have at each detail level it offers, measured then
+// (LevelSavings.h, under the host's progress window; a cancel there writes nothing), and with a
+// budget the plan that meets it (BudgetPlan.h).
+//
 // Registered in Initialize after everything else, as a menu of its own; a host that refuses it
 // leaves the census and the palette working, and the refusal is written to the report window.
 // Failures (no census yet, an unknown extension, a file that cannot be written, the dialog

@@ -1,8 +1,10 @@
 // Sections of the page, in order: head and style; title and scope; the total and the budget; the
-// heaviest parts; kinds by polygons; polygons per story; the legend.
+// plan to meet the budget (SavingsExport.h); the heaviest parts, with each part's polygons per
+// level; kinds by polygons; polygons per story; the legend.
 #include "export/HtmlExport.h"
 
 #include "export/ExportText.h"
+#include "export/SavingsExport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -65,7 +67,7 @@ th{text-align:left;background:#f4f4f4;font-weight:600;font-size:14px}
 td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}td.num{white-space:nowrap}
 td.name{overflow-wrap:anywhere}
 col.rank{width:36px}col.part{width:auto}col.kind{width:92px}col.count{width:112px}
-col.polys{width:200px}col.share{width:78px}col.per{width:110px}col.level{width:150px}
+col.polys{width:170px}col.share{width:78px}col.per{width:110px}col.level{width:250px}
 .bar{display:block}
 .legend span.swatch{display:inline-block;width:14px;height:14px;vertical-align:middle;margin:0 4px 0 12px;border:1px solid #888}
 .legend p{margin:6px 0}
@@ -80,6 +82,7 @@ void Head (std::string& out, const CensusSnapshot& s)
     out += "<title>Polygon census" + (s.project.empty () ? std::string () : " of " + PlainName (s.project)) + "</title>\n";
     out += "<style>\n";
     out += Style ();
+    out += SavingsExport::Style ();
     out += "</style>\n</head>\n<body>\n";
 }
 
@@ -162,10 +165,11 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
         const SnapshotPart& p = s.parts[i];
         const double share = s.Share (p.polygons);
         const double per = p.placements > 0 ? static_cast<double> (p.polygons) / p.placements : 0.0;
-        const double barWidth = 110.0 * static_cast<double> (p.polygons) / static_cast<double> (heaviest);
+        const double barWidth = 80.0 * static_cast<double> (p.polygons) / static_cast<double> (heaviest);
         std::string level = p.levelName.empty () ? std::string ("none") : Esc (p.levelName);
         if (p.lowerOffered)
             level += " <span title=\"a lower detail level is offered\">\xE2\x96\xBC lower offered</span>";
+        level += SavingsExport::LevelsCell (s, p);
         out += "<tr data-polygons=\"" + std::to_string (p.polygons) + "\" style=\"background:" + ShareColour (share) +
                "\">";
         out += "<td class=\"num\">" + std::to_string (i + 1) + "</td>";
@@ -173,7 +177,7 @@ void HeaviestParts (std::string& out, const CensusSnapshot& s)
         out += "<td>" + Esc (p.kind) + "</td>";
         out += "<td class=\"num\">" + Grouped (p.placements) + "</td>";
         out += "<td class=\"num\"><svg class=\"bar\" role=\"img\" aria-label=\"" + Percent (share) +
-               " of the total\" width=\"112\" height=\"12\" style=\"float:left;margin-top:3px\"><rect class=\"part-bar\" "
+               " of the total\" width=\"82\" height=\"12\" style=\"float:left;margin-top:3px\"><rect class=\"part-bar\" "
                "data-polygons=\"" + std::to_string (p.polygons) + "\" x=\"0\" y=\"0\" width=\"" + Fixed (barWidth, 2) +
                "\" height=\"12\" fill=\"" + KindColour (p.type) + "\"/></svg>" + Grouped (p.polygons) + "</td>";
         out += "<td class=\"num\">" + Percent (share) + "</td>";
@@ -297,6 +301,7 @@ std::string CensusHtml (const CensusSnapshot& s)
     Head (out, s);
     Title (out, s);
     Total (out, s);
+    SavingsExport::PlanSection (out, s);
     HeaviestParts (out, s);
     KindsChart (out, s);
     StoriesChart (out, s);

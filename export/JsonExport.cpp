@@ -1,6 +1,7 @@
 #include "export/JsonExport.h"
 
 #include "export/ExportText.h"
+#include "export/SavingsExport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,7 +72,9 @@ std::string CensusJson (const CensusSnapshot& s)
                           {"detailLevel", level},
                           {"levelsOffered", part.offered},
                           {"lowerLevelOffered", part.lowerOffered},
-                          {"stories", part.stories}});
+                          {"stories", part.stories},
+                          {"levels", SavingsExport::LevelsJson (s, part)},
+                          {"levelsEstimated", part.levelsEstimated}});
     }
     root["parts"] = parts;
 
@@ -88,5 +91,6 @@ std::string CensusJson (const CensusSnapshot& s)
                             {"kinds", kindsOnStory}});
     }
     root["stories"] = stories;
+    root["plan"] = SavingsExport::PlanJson (s);
     return root.dump (2) + "\n";
 }

@@ -70,6 +70,10 @@ struct ProgressWindow {
 struct UndoStep {
     std::string name;
     std::vector<std::function<void (Project&)>> reverts;
+    // The own parameter values of each placement whose parameters the step changed, as they were
+    // before it; and whether parameter changes are all the step holds.
+    std::map<std::pair<API_ElemTypeID, Int32>, ParamValues> paramsBefore;
+    bool onlyParams = true;
 };
 
 // The 3D model the host built last (ACAPI_Element_Get3DInfo): its element and its body numbers
@@ -129,10 +133,16 @@ public:
     // while no operation is open is a step of its own. Model changes that an add-on makes (a
     // placement's parameter, ...) call RecordUndo with a callback that puts the old state back.
     // Undo reverts the last step and drops it; false when there is none or an operation is open.
+    // A placement's parameters set back within one operation to what they were when it opened are
+    // what they were (ParamOps.cpp), and an operation whose changes all came back so leaves no step.
     std::vector<UndoStep> undoStack;
     Int32 undoDepth = 0;          // operations open now
     Int32 undoOperations = 0;     // outermost operations closed so far
     void RecordUndo (std::function<void (Project&)> revert);
+    // A placement's own parameter values about to change from `before`: recorded as RecordUndo does.
+    void RecordParamChange (API_ElemTypeID type, Int32 index, const ParamValues& before);
+    // The values the placement had when the open operation first changed them; null when it has not.
+    const ParamValues* ParamsBeforeStep (API_ElemTypeID type, Int32 index) const;
     bool Undo ();
 
     // Binds an add-on: reads its exported record, opens its resource file, hands it the table.

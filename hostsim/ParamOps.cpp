@@ -2,7 +2,9 @@
 // a library part or on a placement, 'GPAR' lists its parameters, 'GPVL' a text parameter's value
 // list, 'CHGP' changes a value within the session, 'CPAR' closes it and forgets its changes),
 // releasing parameter lists, and writing a placement's parameter list back with
-// ACAPI_Element_Change (memo part 4), which is recorded as an undoable change.
+// ACAPI_Element_Change (memo part 4), which is recorded as an undoable change. Values set back
+// within one undoable operation to those a placement had when it opened leave the placement exactly
+// as it was (a value equal to the part's default is no own value then, as it was not before).
 //
 // Ownership: 'GPAR' and 'GPVL' hand out new blocks that the caller releases (ACAPI_DisposeAddParHdl,
 // BMKillHandle). 'CHGP' copies the caller's text and never frees or keeps the caller's memory: the
@@ -61,6 +63,22 @@ std::string PlacementValue (const Element& element, const ParamDef& def)
 {
     auto it = element.paramValues.find (def.name);
     return it != element.paramValues.end () ? it->second : def.text;
+}
+
+// Whether a placement with own values `a` reads every single text parameter of `part` as one with
+// `b` does (an own value equal to the part's default reads as none).
+bool SameReading (const LibPart& part, const std::map<std::string, std::string>& a,
+                  const std::map<std::string, std::string>& b)
+{
+    for (const ParamDef& def : part.Params ()) {
+        if (!IsSingleText (def))
+            continue;
+        auto inA = a.find (def.name);
+        auto inB = b.find (def.name);
+        if ((inA != a.end () ? inA->second : def.text) != (inB != b.end () ? inB->second : def.text))
+            return false;
+    }
+    return true;
 }
 
 // The library part of the open session, or null when none is open or it has gone.
@@ -257,15 +275,15 @@ GSErrCode ElementChange (API_Client c, API_Element* element, const API_Element* 
         if (IsSingleText (*def) && text != PlacementValue (*model, *def))
             values[name] = text;
     }
+    // Values set back to those the placement had when the open operation first changed them are
+    // those values, own or the part's defaults as they were: a placement reads the same either way.
+    if (const ParamValues* before = host.ParamsBeforeStep (model->type, model->index))
+        if (SameReading (*part, values, *before))
+            values = before->Values ();
     if (values == model->paramValues)
         return NoError;
 
-    const API_ElemTypeID type = model->type;
-    const Int32 index = model->index;
-    host.RecordUndo ([type, index, old = model->paramValues] (Project& project) {
-        if (Element* placement = project.FindElement (type, index))
-            placement->paramValues = old;
-    });
+    host.RecordParamChange (model->type, model->index, model->paramValues);
     model->paramValues = std::move (values);
     return NoError;
 }

@@ -1,6 +1,7 @@
 #include "PartsSummary.h"
 
 #include "TerminalColumns.h"
+#include "gs/VisibleText.h"
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,103 @@
 #include <sstream>
 
 namespace HostSim {
+
+namespace {
+
+// Without its trailing blanks.
+std::string Trimmed (std::string text)
+{
+    text.erase (text.find_last_not_of (' ') + 1);
+    return text;
+}
+
+// The part's largest saving as the table shows it ("84,000 Block"): from its levels, or, in an
+// export without them, whether a lower level is offered at all.
+std::string SavesText (const nlohmann::json& part)
+{
+    if (!part.contains ("levels"))
+        return part.at ("lowerLevelOffered").get<bool> () ? "offered" : "none";
+    const nlohmann::json* best = nullptr;
+    for (const nlohmann::json& level : part.at ("levels"))
+        if (level.at ("saves").get<double> () > 0 &&
+            (best == nullptr || level.at ("saves").get<double> () > best->at ("saves").get<double> ()))
+            best = &level;
+    if (best == nullptr)
+        return "none";
+    return (part.value ("levelsEstimated", false) ? "~" : "") + GroupedForUser (best->at ("saves").get<double> (), 0) +
+           " " + best->at ("name").get<std::string> ();
+}
+
+// `text` broken into lines of at most `width` characters at blanks, each line ended.
+std::string Wrapped (const std::string& text, size_t width)
+{
+    std::string out, line, word;
+    std::istringstream words (text);
+    while (words >> word) {
+        if (!line.empty () && TextWidth (line) + 1 + TextWidth (word) > width) {
+            out += line + "\n";
+            line.clear ();
+        }
+        line += (line.empty () ? "" : " ") + word;
+    }
+    return out + (line.empty () ? "" : line + "\n");
+}
+
+// The plan to meet the budget, when the export has one: each change with its saving and the
+// total after it, then the total after the plan, or by how much it falls short and what else
+// carries the weight.
+void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
+{
+    const std::string budget = GroupedForUser (plan.at ("budget").get<double> (), 0);
+    const nlohmann::json& steps = plan.at ("steps");
+    const bool meets = plan.at ("meetsBudget").get<bool> ();
+    const double totalAfter = plan.at ("totalAfter").get<double> ();
+    lines << "-- To meet the budget of " << budget << " polygons --\n";
+    if (steps.empty ()) {
+        lines << Wrapped (meets ? "The total, " + GroupedForUser (plan.at ("totalBefore").get<double> (), 0) +
+                                      " polygons, is within the budget: no level needs to change."
+                                : "No library part offers a level that saves polygons.",
+                          79);
+    } else {
+        lines << " # " << Column ("Library part", 24) << " " << Column ("Level change", 20)
+              << Column ("Saves", 12, true) << Column ("Total after", 14, true) << "\n";
+        int n = 0;
+        for (const nlohmann::json& step : steps) {
+            const nlohmann::json& from = step.at ("from");
+            const std::string change =
+                (from.at ("name").is_string () ? from.at ("name").get<std::string> () : "mixed") + " \xE2\x86\x92 " +
+                step.at ("to").at ("name").get<std::string> ();
+            lines << Column (std::to_string (++n), 2, true) << " " << Column (step.at ("name").get<std::string> (), 24)
+                  << " " << Column (change, 20)
+                  << Column ((step.value ("estimated", false) ? "~" : "") +
+                                 GroupedForUser (step.at ("saves").get<double> (), 0),
+                             12, true)
+                  << Column (GroupedForUser (step.at ("totalAfter").get<double> (), 0), 14, true) << "\n";
+        }
+    }
+    if (meets && !steps.empty ()) {
+        lines << Wrapped (
+            "After " + std::to_string (steps.size ()) + (steps.size () == 1 ? " change: " : " changes: ") +
+                GroupedForUser (totalAfter, 0) + " polygons, " +
+                GroupedForUser (100.0 * totalAfter / plan.at ("budget").get<double> (), 1) + "% of the budget.",
+            79);
+    } else if (!meets) {
+        std::string rest;
+        for (const nlohmann::json& weight : plan.at ("remaining"))
+            rest += (rest.empty () ? "" : ", ") +
+                    GS::VisibleText (weight.at ("kind").get<std::string> (), GS::VisibleFor::Terminal) + " " +
+                    GroupedForUser (weight.at ("polygons").get<double> (), 0) +
+                    (weight.at ("libraryParts").get<bool> () ? " (library parts)" : "");
+        lines << Wrapped ("The budget cannot be met by detail levels alone: with every part at its lowest level the "
+                          "total is " +
+                              GroupedForUser (totalAfter, 0) + " polygons, " +
+                              GroupedForUser (plan.at ("shortBy").get<double> (), 0) + " over the budget." +
+                              (rest.empty () ? "" : " What carries the rest: " + rest + "."),
+                          79);
+    }
+}
+
+}   // namespace
 
 bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::string* error)
 {
@@ -39,7 +137,7 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
             lines << "(the census met no library part)\n";
         } else {
             lines << " # " << Column ("Library part", 24) << " " << Column ("Kind", 8) << Column ("Placed", 7, true)
-                  << Column ("Polygons", 12, true) << Column ("Share", 8, true) << "  Lower level\n";
+                  << Column ("Polygons", 11, true) << Column ("Share", 8, true) << "  Saves at level\n";
         }
         int rank = 0;
         for (const nlohmann::json& part : parts) {
@@ -48,12 +146,16 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
             lines << Column (std::to_string (rank), 2, true) << " " << Column (part.at ("name").get<std::string> (), 24)
                   << " " << Column (part.at ("kind").get<std::string> (), 8)
                   << Column (GroupedForUser (part.at ("placements").get<double> (), 0), 7, true)
-                  << Column (GroupedForUser (part.at ("polygons").get<double> (), 0), 12, true)
+                  << Column (GroupedForUser (part.at ("polygons").get<double> (), 0), 11, true)
                   << Column (GroupedForUser (part.at ("share").get<double> (), 1) + "%", 8, true) << "  "
-                  << (part.at ("lowerLevelOffered").get<bool> () ? "offered" : "none") << "\n";
+                  << Trimmed (Column (SavesText (part), 16)) << "\n";
         }
+        if (doc.contains ("plan") && doc["plan"].is_object ())
+            PrintPlan (doc["plan"], lines);
     } catch (const nlohmann::json::exception& e) {
-        *error = jsonPath + ": $.parts: expected name, kind, placements, polygons, share and lowerLevelOffered (" +
+        *error = jsonPath +
+                 ": expected parts with name, kind, placements, polygons, share, lowerLevelOffered and "
+                 "levels, and a plan with budget, steps and totals (" +
                  e.what () + ")";
         return false;
     }

@@ -100,6 +100,19 @@ GSErrCode CloseProcessWindow (Host& host, AddonClient&, void*, void*)
     return NoError;
 }
 
+// A step of parameter changes only, every placement of which has its values as before the step.
+bool NothingChanged (const Project& project, const UndoStep& step)
+{
+    if (!step.onlyParams)
+        return false;
+    for (const auto& [placement, before] : step.paramsBefore) {
+        const Element* element = project.FindElement (placement.first, placement.second);
+        if (element == nullptr || element->paramValues != before)
+            return false;
+    }
+    return true;
+}
+
 GSErrCode OpenUndoableSession (API_Client c, const char* name)
 {
     Host& host = Host::Of (c);
@@ -119,7 +132,7 @@ GSErrCode CloseUndoableSession (API_Client c)
         return APIERR_GENERAL;
     if (--host.undoDepth == 0) {
         ++host.undoOperations;
-        if (host.undoStack.back ().reverts.empty ())
+        if (host.undoStack.back ().reverts.empty () || NothingChanged (host.project, host.undoStack.back ()))
             host.undoStack.pop_back ();
     }
     return NoError;
@@ -150,6 +163,31 @@ void Host::RecordUndo (std::function<void (Project&)> revert)
     if (undoDepth == 0)
         undoStack.push_back (UndoStep{});
     undoStack.back ().reverts.push_back (std::move (revert));
+    undoStack.back ().onlyParams = false;
+}
+
+void Host::RecordParamChange (API_ElemTypeID type, Int32 index, const ParamValues& before)
+{
+    if (undoDepth == 0)
+        undoStack.push_back (UndoStep{});
+    // The first change of a placement in a step is the one whose revert matters: reverts run last
+    // to first, so it runs after any later one would, and puts the values of before the step back.
+    UndoStep& step = undoStack.back ();
+    if (!step.paramsBefore.emplace (std::make_pair (type, index), before).second)
+        return;
+    step.reverts.push_back ([type, index, before] (Project& project) {
+        if (Element* placement = project.FindElement (type, index))
+            placement->paramValues = before;
+    });
+}
+
+const ParamValues* Host::ParamsBeforeStep (API_ElemTypeID type, Int32 index) const
+{
+    if (undoDepth == 0 || undoStack.empty ())
+        return nullptr;
+    const auto& before = undoStack.back ().paramsBefore;
+    auto it = before.find (std::make_pair (type, index));
+    return it != before.end () ? &it->second : nullptr;
 }
 
 bool Host::Undo ()

@@ -15,6 +15,7 @@
 #include "SaveTarget.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "SetLevel.h"
 #include "compare/CensusRead.h"
 #include "compare/CompareOutput.h"
 #include "compare/CompareText.h"
@@ -198,6 +199,7 @@ int main (int argc, char** argv)
     bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false, csvBom = false;
     std::string budgetText;
     Int64 budget = 0;
+    std::vector<std::string> setLevels;
     app.add_option ("PROJECT", projectPath,
                     "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
         ->required ();
@@ -215,8 +217,17 @@ int main (int argc, char** argv)
                     "After the session, run the add-on's export command into FILE (.csv, .json or .html)");
     app.add_option ("--budget", budgetText,
                     "A polygon budget for the export (the save-file dialog's number field): a whole number, "
-                    "1 or more, e.g. 150000 or 150,000; needs --export or a script that exports")
+                    "1 or more, e.g. 150000 or 150,000; the summary then shows the plan that meets it")
         ->type_name ("POLYGONS");
+    app.add_option ("--set-level", setLevels,
+                    "Give a library part a detail level as a user does in the palette: its row double-clicked, "
+                    "the level chosen in the change dialog, OK (the add-on counts again). NAME a part's name or "
+                    "unique ID, LEVEL a level's name or number (0 Detailed); repeatable. After the script, or "
+                    "without one after the first count; --save or --save-as keeps the result")
+        ->type_name ("NAME=LEVEL")
+        ->expected (1)
+        ->allow_extra_args (false)
+        ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
     app.add_flag ("--csv-bom", csvBom,
                   "Tick the export dialog's check box: CSV files begin with a UTF-8 byte order mark, for "
                   "spreadsheet programs that need one");
@@ -244,9 +255,10 @@ int main (int argc, char** argv)
     if (!budgetText.empty () || app.count ("--budget") != 0) {
         if (!HostSim::ParseBudget (budgetText, &budget, &error))
             return Fail (ExitBadInput, error);
-        if (exportPath.empty () && scriptPath.empty ())
-            return Fail (ExitBadInput, "--budget: a polygon budget is given to an export; add --export FILE "
-                                       "(.csv, .json or .html), or a --script that exports");
+        if (exportPath.empty () && scriptPath.empty () && quiet)
+            return Fail (ExitBadInput, "--budget: a polygon budget is given to an export or to the summary's plan; "
+                                       "add --export FILE (.csv, .json or .html) or a --script that exports, or "
+                                       "leave out --quiet");
     }
     if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
         return Fail (ExitBadInput, error);
@@ -309,6 +321,24 @@ int main (int argc, char** argv)
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
         return Fail (ExitBadInput, HostSim::WithShownPath (error, scriptPath));
+    // Each --set-level names a part the project has, and one only.
+    std::vector<HostSim::LevelRequest> levelRequests;
+    for (const std::string& text : setLevels) {
+        HostSim::LevelRequest request;
+        const HostSim::LibPart* part = nullptr;
+        if (!HostSim::ParseLevelRequest (text, &request, &error))
+            return Fail (ExitBadInput, error);
+        if (!HostSim::FindPartByName (project, request.part, &part, &error))
+            return Fail (ExitBadInput, "--set-level '" + HostSim::Shown (text, 60) + "': " + error);
+        levelRequests.push_back (request);
+    }
+    // Without a script the levels are set after the first click's count, before what it prints.
+    HostSim::SessionScript printing;
+    if (scriptPath.empty () && !levelRequests.empty ()) {
+        printing = script;
+        printing.steps.erase (printing.steps.begin ());
+        script.steps.resize (1);
+    }
     // The add-on's alert sound rings the terminal bell only when asked for.
     if (!beep)
         GS::SetBeepSink ([] (Int32) {});
@@ -346,6 +376,13 @@ int main (int argc, char** argv)
             if (outcome.IsOk ()) {
                 session.MakeCurrent (std::move (project), HostSim::ProjectEvent::OpenedProject);
                 outcome = HostSim::RunSessionScript (session, script);
+                for (size_t i = 0; i < levelRequests.size () && outcome.IsOk (); ++i) {
+                    outcome = HostSim::SetLevel (session, levelRequests[i]);
+                    if (!outcome.IsOk ())
+                        outcome.message = "--set-level '" + HostSim::Shown (setLevels[i], 60) + "': " + outcome.message;
+                }
+                if (outcome.IsOk ())
+                    outcome = HostSim::RunSessionScript (session, printing);
                 if (outcome.IsOk () && !saveAs.empty ())
                     host.project.path = saveAs;
                 if (outcome.IsOk () && (save || !saveAs.empty ())) {

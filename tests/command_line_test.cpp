@@ -212,8 +212,9 @@ TEST_F (HostProgram, BadCommandLinesAreRefusedInOneLineBeforeAnythingIsImported)
          "tessera-host: --export: x.pdf: expected a file name ending in .csv, .json or .html, found .pdf\n"},
         {"b.ifc --export x.json --budget 0", "tessera-host: --budget: expected a whole number of polygons, 1 or more "
                                              "(150000, or grouped: 150,000), found '0'\n"},
-        {"b.ifc --budget 1,000", "tessera-host: --budget: a polygon budget is given to an export; add --export FILE "
-                                 "(.csv, .json or .html), or a --script that exports\n"},
+        {"b.ifc --budget 1,000 --quiet",
+         "tessera-host: --budget: a polygon budget is given to an export or to the summary's plan; add --export FILE "
+         "(.csv, .json or .html) or a --script that exports, or leave out --quiet\n"},
         {"b.ifc --exprot x.json", "tessera-host: unknown option '--exprot'; did you mean --export? (--help lists the "
                                   "options)\n"},
         {"empty.ifc", "tessera-host: empty.ifc: the file is empty (0 bytes); expected a project file (JSON) or an "

@@ -407,7 +407,9 @@ TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
         const std::string mark = ticked ? bom : "";
         const std::string parts = Read (dir / "r.csv"), kinds = Read (dir / "r-kinds.csv"),
                           stories = Read (dir / "r-stories.csv");
-        EXPECT_EQ (parts, mark + "rank,kind,part,unique_id,placements,polygons,share_percent,detail_level,stories\r\n");
+        EXPECT_EQ (parts, mark + "rank,kind,part,unique_id,placements,polygons,share_percent,detail_level,stories,"
+                                 "level_0_polygons,level_0_saves,level_1_polygons,level_1_saves,level_2_polygons,"
+                                 "level_2_saves,levels_estimated\r\n");
         const std::string kindsStart = mark + "kind,elements,polygons,share_percent,stories\r\nWall,1,20,100.000,0\r\n";
         EXPECT_EQ (kinds.substr (0, kindsStart.size ()), kindsStart);
         EXPECT_EQ (stories, mark + "story_index,story_number,elements,polygons,Wall elements,Wall polygons\r\n"

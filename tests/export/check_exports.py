@@ -66,6 +66,20 @@ for kind in doc["kinds"]:
         parts = [p for p in doc["parts"] if p["type"] == kind["type"]]
         check(sum(p["polygons"] for p in parts) == kind["polygons"], f"{kind['kind']}: its parts add up")
 
+# Savings per level and the plan: each level's saving is the part's polygons less its polygons
+# there; the plan's running totals follow its savings and it meets the budget of 100 000.
+for part in doc["parts"]:
+    for level in part["levels"]:
+        check(level["saves"] == part["polygons"] - level["polygons"], f"{part['name']}: saves at {level['name']}")
+    check(sorted(l["level"] for l in part["levels"]) == part["levelsOffered"], f"{part['name']}: a figure per level offered")
+plan = doc["plan"]
+running = total
+for step in plan["steps"]:
+    running -= step["saves"]
+    check(step["totalAfter"] == running, f"plan: {step['name']}: the total after it")
+check(plan["totalAfter"] == running and plan["totalBefore"] == total, "plan: its totals")
+check(plan["meetsBudget"] and running <= 100000 and plan["shortBy"] == 0, "plan: meets the budget of 100 000")
+
 # CSV: RFC 4180 as Python's reader takes it, three files, the same numbers as the JSON; each
 # polygons column adds up to the total (no file mixes kinds and parts).
 def read_csv(name):
@@ -86,6 +100,9 @@ check([(int(r["rank"]), r["part"], r["unique_id"], int(r["placements"]), int(r["
       "CSV parts match the JSON")
 check(all(re.fullmatch(r"[0-9]+", r["polygons"]) for r in parts + kinds + stories), "CSV numbers have no grouping")
 check([r["stories"] for r in parts] == [" ".join(map(str, p["stories"])) for p in doc["parts"]], "CSV stories")
+check([[r[f"level_{k}_{what}"] for k in range(3) for what in ("polygons", "saves")] for r in parts] ==
+      [[str(next((l[what] for l in p["levels"] if l["level"] == k), "")) for k in range(3) for what in ("polygons", "saves")]
+       for p in doc["parts"]], "CSV levels match the JSON")
 check(sum(int(r["polygons"]) for r in kinds) == total, "the kinds CSV adds up to the total")
 check(sum(int(r["polygons"]) for r in stories) == total, "the stories CSV adds up to the total")
 check([(int(r["story_number"]), int(r["polygons"])) for r in stories] ==
@@ -107,6 +124,8 @@ first = re.search(r'<tr data-polygons="(\d+)"[^>]*><td class="num">1</td><td cla
 check(first is not None and int(first.group(1)) == doc["parts"][0]["polygons"] and first.group(2) == doc["parts"][0]["name"],
       "HTML's first row is the heaviest part")
 check('data-budget="100000"' in html, "HTML shows the budget")
+check(html.find('id="plan"') != -1 and html.find('id="plan"') < html.find('id="parts"'),
+      "HTML: the plan to meet the budget stands above the parts")
 
 # The terminal summary: five parts after the report, none with --quiet.
 result = run(project)
@@ -120,6 +139,17 @@ if "-- Heaviest library parts --" in lines:
     check(all(len(line) <= 80 for line in summary), "the summary fits 80 columns")
 result = run(project, "--quiet")
 check("Heaviest library parts" not in result.stdout, "--quiet: no summary")
+# With a budget, the plan follows the heaviest parts, within 80 columns; a budget nothing can reach
+# says by how much and what carries the rest.
+for budget, says in (("100000", "After "), ("1", "cannot be met by detail levels alone")):
+    result = run(project, "--budget", budget)
+    lines = result.stdout.splitlines()
+    check(result.returncode == 0 and "-- To meet the budget of " in result.stdout and says in result.stdout,
+          f"--budget {budget}: the plan on the terminal: {result.stdout[-600:]!r} {result.stderr!r}")
+    check(all(len(line) <= 80 for line in lines[lines.index("-- Heaviest library parts --"):]),
+          f"--budget {budget}: the summary and the plan fit 80 columns")
+rest = result.stdout.replace("\n", " ")
+check("What carries the rest: " in rest and "Wall 168" in rest, "the plan names the walls that carry the rest")
 
 # A session script answers the dialog; a cancel writes nothing.
 script = os.path.join(SCRATCH, "export.txt")

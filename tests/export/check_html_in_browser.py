@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The HTML export of the sample building as a person sees it: rendered by headless Chromium, a
 screenshot kept in ARTIFACTS for a person to look at, and the rendered page measured: every bar's
-length follows its polygons, the rows come in weight order, and no cell or chart label overflows.
+length follows its polygons, the rows come in weight order, the plan to meet the budget stands above
+the parts table, and no cell (the plan's and the parts' with their levels) or chart label overflows.
 Then the comparison's page (tessera-host --compare) of the building with one part lowered and one
 placed once more: every change bar is as long as its difference against the largest of its table, lighter
 ones green and to the left of the middle, heavier ones red and to the right, and nothing overflows.
@@ -77,7 +78,11 @@ MEASURE = """<script>
     g.querySelectorAll('rect.story-bar').forEach(function (r) { w += box(r).w; });
     out.stories.push({polygons: +g.dataset.polygons, bar: w});
   });
-  document.querySelectorAll('#parts th, #parts td').forEach(function (c) {
+  var plan = document.getElementById('plan'), parts = document.getElementById('parts');
+  out.plan = plan ? {above: box(plan).y + box(plan).h <= box(parts).y, steps: plan.querySelectorAll('tbody tr').length,
+                     totalAfter: +plan.dataset.totalAfter, meets: plan.dataset.meetsBudget} : null;
+  out.levels = document.querySelectorAll('#parts span.lv').length;
+  document.querySelectorAll('#parts th, #parts td, #plan th, #plan td').forEach(function (c) {
     if (c.scrollWidth > c.clientWidth + 1) out.overflow.push(c.textContent);
   });
   document.querySelectorAll('svg').forEach(function (svg) {
@@ -125,6 +130,9 @@ weights = [r["polygons"] for r in m["parts"]]
 check(weights == sorted(weights, reverse=True), f"parts in weight order: {weights}")
 check(m["parts"] and m["parts"][0]["name"] == "Fig Tree", "the fig tree is the heaviest part, on top")
 check(m["overflow"] == [], f"nothing overflows its column: {m['overflow']}")
+check(m["plan"] is not None and m["plan"]["above"] and m["plan"]["steps"] > 0 and m["plan"]["meets"] == "true" and
+      m["plan"]["totalAfter"] <= 120000, f"the plan to meet the budget, above the parts table: {m['plan']}")
+check(m["levels"] > 0, "the parts table shows polygons per level")
 check(m["svgOverflow"] == [], f"nothing leaves its chart: {m['svgOverflow']}")
 
 # ---- the comparison's page ----------------------------------------------------------------
