@@ -20,6 +20,7 @@ using simdjson::dom::element_type;
 using simdjson::dom::object;
 
 constexpr Int64 Int32Min = INT32_MIN, Int32Max = INT32_MAX;
+constexpr Int64 MaxCount = Int64 (1) << 53;   // counts beyond are no census's
 
 const char* const WhatAnExportIs =
     "a census export (JSON with \"format\": \"tessera-census\", written by Export Census)";
@@ -176,7 +177,7 @@ public:
 
     Int64 CountMember (object o, const Place& at, const char* name, const char* expected) const
     {
-        return IntegerMember (o, at, name, 0, Int64 (1) << 53, expected);
+        return IntegerMember (o, at, name, 0, MaxCount, expected);
     }
 
     std::string Text (element v, const Place& at, const char* expected) const
@@ -280,19 +281,44 @@ public:
             ArrayAt (Member (root, top, "parts", "the library parts (an array)"), at, "the library parts (an array)");
         d.parts.reserve (parts.size ());
         size_t i = 0;
+        // A part's members are found in one pass over them: the list may hold thousands.
+        static const char* const names[] = {"type",       "kind",     "name",       "uniqueId",
+                                            "placements", "polygons", "detailLevel"};
+        constexpr size_t count = sizeof names / sizeof names[0];
         for (element v : parts) {
             const Place item{&at, nullptr, i++};
             const object o = ObjectAt (v, item, "a library part (an object)");
+            element found[count];
+            bool seen[count] = {};
+            for (const simdjson::dom::key_value_pair field : o) {
+                for (size_t n = 0; n < count; ++n) {
+                    if (!seen[n] && field.key == names[n]) {
+                        found[n] = field.value;
+                        seen[n] = true;
+                        break;
+                    }
+                }
+            }
+            const char* const expected[count] = {"a census type (a whole number)",
+                                                 "the kind's name (a text)",
+                                                 "the part's name (a text)",
+                                                 "the part's unique ID (a text)",
+                                                 "a number of placements (0 or more)",
+                                                 "a number of polygons (0 or more)",
+                                                 "the part's detail level"};
+            for (size_t n = 0; n < count; ++n)
+                if (!seen[n])
+                    Fail (Place{&item, names[n]}, std::string ("missing; expected ") + expected[n]);
             CensusPart p;
-            p.type = static_cast<Int32> (IntegerMember (o, item, "type", 0, 1000, "a census type (a whole number)"));
-            p.kind = TextMember (o, item, "kind", "the kind's name (a text)");
-            p.name = TextMember (o, item, "name", "the part's name (a text)");
-            p.uniqueId = TextMember (o, item, "uniqueId", "the part's unique ID (a text)");
-            p.placements = CountMember (o, item, "placements", "a number of placements (0 or more)");
-            p.polygons = CountMember (o, item, "polygons", "a number of polygons (0 or more)");
+            p.type = static_cast<Int32> (Integer (found[0], Place{&item, names[0]}, 0, 1000, expected[0]));
+            p.kind = Text (found[1], Place{&item, names[1]}, expected[1]);
+            p.name = Text (found[2], Place{&item, names[2]}, expected[2]);
+            p.uniqueId = Text (found[3], Place{&item, names[3]}, expected[3]);
+            p.placements = Integer (found[4], Place{&item, names[4]}, 0, MaxCount, expected[4]);
+            p.polygons = Integer (found[5], Place{&item, names[5]}, 0, MaxCount, expected[5]);
             const Place levelAt{&item, "detailLevel"};
-            const object level = ObjectAt (Member (o, item, "detailLevel", "the part's detail level"), levelAt,
-                                           "the part's detail level (an object with \"code\" and \"name\")");
+            const object level =
+                ObjectAt (found[6], levelAt, "the part's detail level (an object with \"code\" and \"name\")");
             p.levelCode =
                 static_cast<Int32> (IntegerMember (level, levelAt, "code", 0, 5, "a detail-level code, 0 to 5"));
             p.levelName = OptionalText (level, levelAt, "name", "the level's name (a text or null)");

@@ -133,18 +133,37 @@ std::string ComparisonText (const Comparison& c, const std::string& laterLabel)
                    k.presence != Presence::Gone);
     out += totals.Text ();
 
+    // The largest changes, chosen before any is formatted: there may be many thousands.
+    struct Candidate {
+        Int64 weight;
+        size_t order;   // parts first, then elements, each in the comparison's order
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve (c.parts.size () + c.elements.size ());
+    for (size_t i = 0; i < c.parts.size (); ++i)
+        candidates.push_back ({std::max (c.parts[i].polygons.Difference (), -c.parts[i].polygons.Difference ()), i});
+    for (size_t i = 0; i < c.elements.size (); ++i)
+        candidates.push_back ({std::max (c.elements[i].Weight (), -c.elements[i].Weight ()), c.parts.size () + i});
+    const size_t chosen = std::min (TerminalChanges, candidates.size ());
+    std::partial_sort (candidates.begin (), candidates.begin () + static_cast<std::ptrdiff_t> (chosen),
+                       candidates.end (), [] (const Candidate& a, const Candidate& b) {
+                           return a.weight != b.weight ? a.weight > b.weight : a.order < b.order;
+                       });
     std::vector<Line> lines;
-    for (const PartChange& p : c.parts)
-        lines.push_back ({std::max (p.polygons.Difference (), -p.polygons.Difference ()), PartWord (p),
-                          p.name + " (" + p.kind + ")", p.presence == Presence::New ? "-" : Count (p.polygons.before),
-                          p.presence == Presence::Gone ? "-" : Count (p.polygons.after), p.polygons.Difference ()});
-    for (const ElementChange& e : c.elements)
-        lines.push_back ({std::max (e.Weight (), -e.Weight ()), ElementWord (e), ElementLabel (e),
-                          e.presence == Presence::New ? "not listed" : Count (e.polygons.before),
-                          e.presence == Presence::Gone ? "not listed" : Count (e.polygons.after), e.Weight ()});
-    std::stable_sort (lines.begin (), lines.end (), [] (const Line& a, const Line& b) { return a.weight > b.weight; });
-    if (lines.size () > TerminalChanges)
-        lines.resize (TerminalChanges);
+    for (size_t k = 0; k < chosen; ++k) {
+        const size_t i = candidates[k].order;
+        if (i < c.parts.size ()) {
+            const PartChange& p = c.parts[i];
+            lines.push_back ({candidates[k].weight, PartWord (p), p.name + " (" + p.kind + ")",
+                              p.presence == Presence::New ? "-" : Count (p.polygons.before),
+                              p.presence == Presence::Gone ? "-" : Count (p.polygons.after), p.polygons.Difference ()});
+        } else {
+            const ElementChange& e = c.elements[i - c.parts.size ()];
+            lines.push_back ({candidates[k].weight, ElementWord (e), ElementLabel (e),
+                              e.presence == Presence::New ? "not listed" : Count (e.polygons.before),
+                              e.presence == Presence::Gone ? "not listed" : Count (e.polygons.after), e.Weight ()});
+        }
+    }
     out += "-- Largest changes --\n";
     if (lines.empty ()) {
         out += "(no library part changed";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 namespace Compare {
@@ -24,10 +25,19 @@ template <typename T, typename Key> void OrderByChange (std::vector<T>& rows, Ke
     });
 }
 
-std::string PartKey (const CensusPart& p)
-{
-    return p.uniqueId + '\x1F' + std::to_string (p.type);
-}
+// A part as the comparison matches it: its unique ID and kind, viewing the export's text.
+struct PartKey {
+    std::string_view uniqueId;
+    Int32 type;
+    explicit PartKey (const CensusPart& p) : uniqueId (p.uniqueId), type (p.type) {}
+    bool operator== (const PartKey& other) const { return type == other.type && uniqueId == other.uniqueId; }
+};
+struct PartKeyHash {
+    size_t operator() (const PartKey& k) const
+    {
+        return std::hash<std::string_view> () (k.uniqueId) ^ (static_cast<size_t> (k.type) * 0x9E3779B97F4A7C15ull);
+    }
+};
 
 bool DuplicateFault (const std::string& file, const char* list, size_t item, size_t first, const std::string& what,
                      std::string* error)
@@ -95,9 +105,9 @@ void CompareStories (const CensusData& e, const CensusData& l, Comparison& c)
     OrderByChange (c.stories, [] (const StoryChange& s) { return s.index; });
 }
 
-bool CompareParts (const CensusData& e, const CensusData& l, Comparison& c, std::string* error)
+bool CompareParts (CensusData& e, CensusData& l, Comparison& c, std::string* error)
 {
-    std::unordered_map<std::string, size_t> earlierAt;   // key -> index in e.parts
+    std::unordered_map<PartKey, size_t, PartKeyHash> earlierAt;   // key -> index in e.parts
     earlierAt.reserve (e.parts.size ());
     for (size_t i = 0; i < e.parts.size (); ++i) {
         auto [it, added] = earlierAt.emplace (PartKey (e.parts[i]), i);
@@ -107,22 +117,26 @@ bool CompareParts (const CensusData& e, const CensusData& l, Comparison& c, std:
     }
     std::vector<size_t> laterAt (e.parts.size (), SIZE_MAX);   // per earlier part, its later index
     std::vector<PartChange>& rows = c.parts;
+    rows.reserve (l.parts.size () + e.parts.size ());   // pages are touched only as rows fill them
     for (size_t i = 0; i < l.parts.size (); ++i) {
-        const CensusPart& p = l.parts[i];
-        PartChange row;
+        CensusPart& p = l.parts[i];
+        const auto found = earlierAt.find (PartKey (p));
+        PartChange& row = rows.emplace_back ();
         row.type = p.type;
-        row.kind = p.kind;
-        row.name = p.name;
-        row.uniqueId = p.uniqueId;
         row.placementsAfter = p.placements;
         row.polygons.after = p.polygons;
         row.levelAfter = p.levelCode;
-        row.levelNameAfter = p.levelName;
-        const auto found = earlierAt.find (PartKey (p));
+        auto take = [&] {   // the later part's texts, which nothing reads again
+            row.kind = std::move (p.kind);
+            row.name = std::move (p.name);
+            row.uniqueId = std::move (p.uniqueId);
+            row.levelNameAfter = std::move (p.levelName);
+        };
         if (found == earlierAt.end ()) {
             row.presence = Presence::New;
             ++c.partsNew;
-            rows.push_back (std::move (row));
+            take ();
+
             continue;
         }
         if (laterAt[found->second] != SIZE_MAX)
@@ -130,38 +144,45 @@ bool CompareParts (const CensusData& e, const CensusData& l, Comparison& c, std:
                                    "the part " + p.uniqueId + " (" + p.kind + ")", error);
         laterAt[found->second] = i;
         const CensusPart& q = e.parts[found->second];
-        row.nameBefore = q.name;
         row.placementsBefore = q.placements;
         row.polygons.before = q.polygons;
         row.levelBefore = q.levelCode;
-        row.levelNameBefore = q.levelName;
         const Int64 d = row.polygons.Difference ();
         c.partsLighter += d < 0;
         c.partsHeavier += d > 0;
         if (d == 0 && row.placementsBefore == row.placementsAfter && !row.LevelChanged () && q.name == p.name) {
             ++c.partsUnchanged;
+            rows.pop_back ();
             continue;
         }
-        rows.push_back (std::move (row));
+        row.nameBefore = q.name;
+        row.levelNameBefore = q.levelName;
+        take ();
     }
     for (size_t i = 0; i < e.parts.size (); ++i) {
         if (laterAt[i] != SIZE_MAX)
             continue;
-        const CensusPart& q = e.parts[i];
-        PartChange row;
+        CensusPart& q = e.parts[i];   // the map that views these texts is done with
+        PartChange& row = rows.emplace_back ();
         row.type = q.type;
-        row.kind = q.kind;
-        row.name = row.nameBefore = q.name;
-        row.uniqueId = q.uniqueId;
+        row.kind = std::move (q.kind);
+        row.nameBefore = q.name;
+        row.name = std::move (q.name);
+        row.uniqueId = std::move (q.uniqueId);
         row.presence = Presence::Gone;
         row.placementsBefore = q.placements;
         row.polygons.before = q.polygons;
         row.levelBefore = q.levelCode;
-        row.levelNameBefore = q.levelName;
+        row.levelNameBefore = std::move (q.levelName);
         ++c.partsGone;
-        rows.push_back (std::move (row));
     }
-    std::sort (rows.begin (), rows.end (), [] (const PartChange& a, const PartChange& b) {
+    // Ordered through indexes: a row is large, and moving it costs more than comparing it.
+    std::vector<UInt32> order (rows.size ());
+    for (size_t i = 0; i < order.size (); ++i)
+        order[i] = static_cast<UInt32> (i);
+    std::sort (order.begin (), order.end (), [&rows] (UInt32 x, UInt32 y) {
+        const PartChange& a = rows[x];
+        const PartChange& b = rows[y];
         const Int64 da = Magnitude (a.polygons.Difference ()), db = Magnitude (b.polygons.Difference ());
         if (da != db)
             return da > db;
@@ -173,6 +194,21 @@ bool CompareParts (const CensusData& e, const CensusData& l, Comparison& c, std:
             return a.uniqueId < b.uniqueId;
         return a.type < b.type;
     });
+    // The order applied in place, cycle by cycle: no second list of rows.
+    for (size_t start = 0; start < order.size (); ++start) {
+        if (order[start] == start)
+            continue;
+        PartChange held = std::move (rows[start]);
+        size_t at = start;
+        while (order[at] != start) {
+            const size_t from = order[at];
+            rows[at] = std::move (rows[from]);
+            order[at] = static_cast<UInt32> (at);
+            at = from;
+        }
+        rows[at] = std::move (held);
+        order[at] = static_cast<UInt32> (at);
+    }
     return true;
 }
 
@@ -259,7 +295,7 @@ const char* ChangeWord (Presence presence, Int64 difference)
     return difference < 0 ? "lighter" : difference > 0 ? "heavier" : "same";
 }
 
-bool CompareCensuses (const CensusData& earlier, const CensusData& later, Comparison* comparison, std::string* error)
+bool CompareCensuses (CensusData earlier, CensusData later, Comparison* comparison, std::string* error)
 {
     Comparison c;
     c.earlier = SideOf (earlier);

@@ -100,7 +100,8 @@ struct Comparison {
     double Share (Int64 difference) const;
 };
 
-bool CompareCensuses (const CensusData& earlier, const CensusData& later, Comparison* comparison, std::string* error);
+// The exports are taken whole (moved in where the caller can): their texts move into the rows.
+bool CompareCensuses (CensusData earlier, CensusData later, Comparison* comparison, std::string* error);
 
 // "new", "gone", "lighter", "heavier" or "same" (placements or the level may still differ).
 const char* ChangeWord (Presence presence, Int64 difference);

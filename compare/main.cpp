@@ -59,7 +59,7 @@ int main (int argc, char** argv)
     if (!Compare::ReadCensusExport (laterPath, &later, &error))
         return Fail (ExitBadInput, HostSim::WithShownPath (error, laterPath));
     Compare::Comparison comparison;
-    if (!Compare::CompareCensuses (earlier, later, &comparison, &error))
+    if (!Compare::CompareCensuses (std::move (earlier), std::move (later), &comparison, &error))
         return Fail (ExitBadInput, error);
 
     if (!quiet)

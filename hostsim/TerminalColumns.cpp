@@ -30,9 +30,19 @@ icu::Locale NumberLocale ()
 
 std::string GroupedForUser (double value, int fractionDigits)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format (icu::NumberFormat::createInstance (NumberLocale (), status));
-    if (U_FAILURE (status) || format == nullptr) {
+    // One formatter for the locale the environment names, made again only when that changes:
+    // making one costs far more than formatting a number.
+    static std::string formatterLocale;
+    static std::unique_ptr<icu::NumberFormat> format;
+    const icu::Locale locale = NumberLocale ();
+    if (format == nullptr || formatterLocale != locale.getName ()) {
+        UErrorCode status = U_ZERO_ERROR;
+        format.reset (icu::NumberFormat::createInstance (locale, status));
+        if (U_FAILURE (status))
+            format.reset ();
+        formatterLocale = locale.getName ();
+    }
+    if (format == nullptr) {
         char text[64];
         std::snprintf (text, sizeof text, "%.*f", fractionDigits, value);
         return text;

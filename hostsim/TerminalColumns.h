@@ -1,7 +1,8 @@
 // Columns of a table printed on the terminal: numbers grouped as the user's locale groups them
 // (LC_ALL, LC_NUMERIC or LANG; the root locale for C, POSIX or none), and texts cut and padded to
 // a width in characters, their control characters and bidirectional overrides shown as escapes
-// first (a name must not drive the terminal). Pure functions; nothing fails.
+// first (a name must not drive the terminal). Nothing fails. Main thread only: the number
+// formatter is kept between calls.
 #pragma once
 
 #include <cstddef>

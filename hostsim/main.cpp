@@ -173,7 +173,7 @@ HostSim::Outcome CompareWithEarlier (HostSim::Session& session, const Compare::C
             Compare::CensusData later;
             Compare::Comparison comparison;
             if (!Compare::ReadCensusExport (jsonPath, &later, &error) ||
-                !Compare::CompareCensuses (earlier, later, &comparison, &error))
+                !Compare::CompareCensuses (earlier, std::move (later), &comparison, &error))
                 return;
             if (jsonPath != exportPath)
                 comparison.later.file.clear ();   // a temporary file: the session's census

@@ -2,7 +2,8 @@
 """Before and after on the sample building, as a user makes them: the earlier census without the
 terrain mesh, the later one with the office chair lowered to Simple, the plant pot gone and a new
 bench. tessera-host --compare and tessera-compare must agree, the chair's difference must be the
-saving its bodies per value promise, the JSON must be valid against its schema and the same on
+saving its bodies per value and the earlier export's levels promise, a plan to meet a budget,
+applied with --set-level, must change each part by the saving its step promised, the JSON must be valid against its schema and the same on
 every run, and files that must not be read or written over are refused with nothing written.
 
 Usage: check_compare.py HOST COMPARE PROJECT SCHEMA SCRATCH
@@ -94,6 +95,12 @@ kinds = {k["kind"]: k for k in doc["kinds"]}
 check(doc["sameProject"] and "different projects" not in r.stdout, "one project, said so")
 check(parts["Office Chair"]["difference"] == promised and promised < 0,
       f"the chair's difference {parts['Office Chair']['difference']} is the promised saving {promised}")
+earlier_doc = json.loads(read(e1))
+earlier_chair = next(p for p in earlier_doc["parts"] if p["name"] == "Office Chair")
+if "levels" in earlier_chair:   # what the earlier census said lowering the chair would save
+    simple = next(level for level in earlier_chair["levels"] if level["name"] == "Simple")
+    check(parts["Office Chair"]["difference"] == -simple["saves"],
+          f"the chair's difference is the saving its levels promised: {simple}")
 check(parts["Office Chair"]["change"] == "lighter" and parts["Office Chair"]["placementsAfter"] == len(at_default) + 1,
       f"the chair lighter, placed as before: {parts['Office Chair']}")
 check(parts["Plant Pot"]["change"] == "gone" and parts["Plant Pot"]["after"] == 0, f"the pot gone: {parts['Plant Pot']}")
@@ -114,6 +121,27 @@ host_lines = r.stdout[r.stdout.find("-- Compared with"):].splitlines()
 compare_lines = run(COMPARE, e1, e2).stdout.splitlines()
 check(host_lines[3:] == compare_lines[3:], "tessera-host --compare prints what tessera-compare prints")
 check("this session's census" in host_lines[2], "the later side is the session's census")
+
+# The plan to meet a budget, applied: each part's difference is the saving its step promised, and
+# the later total the plan's total after.
+planned = os.path.join(SCRATCH, "planned.json")
+r = run(HOST, earlier_project, "--export", planned, "--budget", "100000", "--quiet")
+plan = json.loads(read(planned)).get("plan") if r.returncode == 0 else None
+if plan is not None and plan["steps"]:
+    applied = os.path.join(SCRATCH, "applied.json")
+    levels = [arg for step in plan["steps"] for arg in ("--set-level", f"{step['uniqueId']}={step['to']['level']}")]
+    r = run(HOST, earlier_project, *levels, "--export", applied, "--quiet")
+    check(r.returncode == 0, "the plan applied: " + r.stderr)
+    r = run(COMPARE, planned, applied, "--export", os.path.join(SCRATCH, "plan-compare.json"), "--quiet")
+    check(r.returncode == 0, "the plan compared: " + r.stderr)
+    changes = json.loads(read(os.path.join(SCRATCH, "plan-compare.json")))
+    by_id = {p["uniqueId"]: p for p in changes["parts"]}
+    for step in plan["steps"]:
+        got = by_id.get(step["uniqueId"], {}).get("difference")
+        check(got == -step["saves"], f"{step['name']}: the difference {got} is the saving the plan promised, {step['saves']}")
+    check(changes["total"]["after"] == plan["totalAfter"], f"the total after is the plan's: {changes['total']}")
+else:
+    check(r.returncode == 0, "the export with a budget: " + r.stderr)
 
 # Another project is compared all the same, and says so.
 other = os.path.join(SCRATCH, "other.json")
