@@ -35,11 +35,11 @@ size_t EndOfString (std::string_view head, size_t at)
     return std::string_view::npos;
 }
 
-// Whether the object opening at `start` has the member "format": "tessera-census" among its own
-// members (not a nested object's) within the head.
-bool HasCensusMarker (std::string_view head, size_t start)
+// What the object opening at `start` is by its own member "format" (not a nested object's) within
+// the head: "tessera-census" a census export, "tessera-compare" a comparison, else a project.
+FileKind KindByMarker (std::string_view head, size_t start)
 {
-    constexpr std::string_view member = "\"format\"", value = "\"tessera-census\"";
+    constexpr std::string_view member = "\"format\"", census = "\"tessera-census\"", compare = "\"tessera-compare\"";
     int depth = 0;
     bool expectKey = false;
     for (size_t at = start; at < head.size ();) {
@@ -47,12 +47,14 @@ bool HasCensusMarker (std::string_view head, size_t start)
         if (c == '"') {
             const size_t end = EndOfString (head, at);
             if (end == std::string_view::npos)
-                return false;
+                return FileKind::Project;
             if (depth == 1 && expectKey && head.substr (at, end - at) == member) {
                 const size_t colon = SkipBlanks (head, end);
-                if (colon < head.size () && head[colon] == ':' &&
-                    head.substr (SkipBlanks (head, colon + 1), value.size ()) == value)
-                    return true;
+                const size_t value = SkipBlanks (head, colon + 1);
+                if (colon < head.size () && head[colon] == ':' && head.substr (value, census.size ()) == census)
+                    return FileKind::CensusExport;
+                if (colon < head.size () && head[colon] == ':' && head.substr (value, compare.size ()) == compare)
+                    return FileKind::CompareExport;
             }
             expectKey = false;
             at = end;
@@ -63,11 +65,11 @@ bool HasCensusMarker (std::string_view head, size_t start)
         else if (c == '}' || c == ']')
             --depth;
         if (depth == 0)
-            return false;
+            return FileKind::Project;
         expectKey = depth == 1 && (c == '{' || c == ',') ? true : expectKey && Blank (c);
         ++at;
     }
-    return false;
+    return FileKind::Project;
 }
 
 }   // namespace
@@ -82,7 +84,7 @@ FileKind KindOfText (std::string_view head)
     if (head.substr (start, 13) == "ISO-10303-21;")
         return FileKind::Ifc;
     if (start < head.size () && head[start] == '{')
-        return HasCensusMarker (head, start) ? FileKind::CensusExport : FileKind::Project;
+        return KindByMarker (head, start);
     return FileKind::Other;
 }
 
@@ -125,6 +127,8 @@ std::string DescribeKind (FileKind kind)
         return "a project file (a JSON object)";
     case FileKind::CensusExport:
         return "a census export (JSON with \"format\": \"tessera-census\", written by Export Census)";
+    case FileKind::CompareExport:
+        return "a comparison of two censuses (JSON with \"format\": \"tessera-compare\", written by tessera-compare)";
     case FileKind::Ifc:
         return "an IFC file (it begins with the STEP header ISO-10303-21;)";
     case FileKind::Unreadable:

@@ -1,6 +1,7 @@
 // What kind of file lies at a path, told from its first bytes, so that a save or an export never
 // writes over a file of another format: a project file (a JSON object), a census export (a JSON
-// object whose "format" is "tessera-census", docs/export-format.md), an IFC file (the STEP header
+// object whose "format" is "tessera-census", docs/export-format.md), a comparison of two censuses
+// ("format": "tessera-compare", docs/compare.md), an IFC file (the STEP header
 // ISO-10303-21;), an empty file, or anything else. And the names an IFC file goes by, which a
 // project file (JSON) must not take.
 //
@@ -12,7 +13,7 @@
 
 namespace HostSim {
 
-enum class FileKind { Missing, Empty, Project, CensusExport, Ifc, Unreadable, Other };
+enum class FileKind { Missing, Empty, Project, CensusExport, CompareExport, Ifc, Unreadable, Other };
 
 // Bytes looked at: enough for a census export's "format", its first member.
 constexpr size_t FileKindHead = 4096;

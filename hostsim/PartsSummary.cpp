@@ -1,83 +1,16 @@
 #include "PartsSummary.h"
 
+#include "TerminalColumns.h"
 #include "gs/VisibleText.h"
 
 #include <nlohmann/json.hpp>
-#include <unicode/numfmt.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace HostSim {
 
 namespace {
-
-// The user's locale for numbers, as the environment names it (--locale sets LC_ALL); the root
-// locale for C, POSIX or none, as the add-on's report does.
-icu::Locale NumberLocale ()
-{
-    std::string id;
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const char* value = std::getenv (name);
-        if (value != nullptr && value[0] != '\0') {
-            id = value;
-            break;
-        }
-    }
-    id = id.substr (0, id.find_first_of (".@"));
-    return icu::Locale (id.empty () || id == "C" || id == "POSIX" ? "root" : id.c_str ());
-}
-
-// A number with the user's digit grouping.
-std::string Grouped (double value, int fractionDigits)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format (icu::NumberFormat::createInstance (NumberLocale (), status));
-    if (U_FAILURE (status) || format == nullptr) {
-        char text[64];
-        std::snprintf (text, sizeof text, "%.*f", fractionDigits, value);
-        return text;
-    }
-    format->setMinimumFractionDigits (fractionDigits);
-    format->setMaximumFractionDigits (fractionDigits);
-    icu::UnicodeString text;
-    format->format (value, text);
-    std::string out;
-    text.toUTF8String (out);
-    return out;
-}
-
-// Characters (not bytes) of UTF-8 text.
-size_t Width (const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// `text` cut to `width` characters (the last one an ellipsis when cut) and padded to it: to the
-// right of it when `right`, else to the left. Control characters and bidirectional overrides are
-// shown as escapes first (a name must not drive the terminal), and count as what is shown.
-std::string Column (std::string text, size_t width, bool right = false)
-{
-    text = GS::VisibleText (text, GS::VisibleFor::Terminal);
-    if (Width (text) > width) {
-        size_t keep = 0, chars = 0;
-        while (keep < text.size () && chars < width - 1) {
-            ++keep;
-            while (keep < text.size () && (static_cast<unsigned char> (text[keep]) & 0xC0) == 0x80)
-                ++keep;
-            ++chars;
-        }
-        text = text.substr (0, keep) + "\xE2\x80\xA6";
-    }
-    const std::string pad (width - Width (text), ' ');
-    return right ? pad + text : text + pad;
-}
 
 // Without its trailing blanks.
 std::string Trimmed (std::string text)
@@ -99,8 +32,8 @@ std::string SavesText (const nlohmann::json& part)
             best = &level;
     if (best == nullptr)
         return "none";
-    return (part.value ("levelsEstimated", false) ? "~" : "") + Grouped (best->at ("saves").get<double> (), 0) + " " +
-           best->at ("name").get<std::string> ();
+    return (part.value ("levelsEstimated", false) ? "~" : "") + GroupedForUser (best->at ("saves").get<double> (), 0) +
+           " " + best->at ("name").get<std::string> ();
 }
 
 // `text` broken into lines of at most `width` characters at blanks, each line ended.
@@ -109,7 +42,7 @@ std::string Wrapped (const std::string& text, size_t width)
     std::string out, line, word;
     std::istringstream words (text);
     while (words >> word) {
-        if (!line.empty () && Width (line) + 1 + Width (word) > width) {
+        if (!line.empty () && TextWidth (line) + 1 + TextWidth (word) > width) {
             out += line + "\n";
             line.clear ();
         }
@@ -123,37 +56,36 @@ std::string Wrapped (const std::string& text, size_t width)
 // carries the weight.
 void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
 {
-    const std::string budget = Grouped (plan.at ("budget").get<double> (), 0);
+    const std::string budget = GroupedForUser (plan.at ("budget").get<double> (), 0);
     const nlohmann::json& steps = plan.at ("steps");
     const bool meets = plan.at ("meetsBudget").get<bool> ();
     const double totalAfter = plan.at ("totalAfter").get<double> ();
     lines << "-- To meet the budget of " << budget << " polygons --\n";
     if (steps.empty ()) {
-        lines << Wrapped (meets ? "The total, " + Grouped (plan.at ("totalBefore").get<double> (), 0) +
+        lines << Wrapped (meets ? "The total, " + GroupedForUser (plan.at ("totalBefore").get<double> (), 0) +
                                       " polygons, is within the budget: no level needs to change."
                                 : "No library part offers a level that saves polygons.",
                           79);
     } else {
-        lines << " # " << Column ("Library part", 24) << " " << Column ("Level change", 20)
-              << Column ("Saves", 12, true) << Column ("Total after", 14, true) << "\n";
+        lines << " # " << Column ("Library part", 24) << " " << Column ("Level change", 20) << Column ("Saves", 12, true)
+              << Column ("Total after", 14, true) << "\n";
         int n = 0;
         for (const nlohmann::json& step : steps) {
             const nlohmann::json& from = step.at ("from");
-            const std::string change =
-                (from.at ("name").is_string () ? from.at ("name").get<std::string> () : "mixed") + " \xE2\x86\x92 " +
-                step.at ("to").at ("name").get<std::string> ();
+            const std::string change = (from.at ("name").is_string () ? from.at ("name").get<std::string> () : "mixed") +
+                                       " \xE2\x86\x92 " + step.at ("to").at ("name").get<std::string> ();
             lines << Column (std::to_string (++n), 2, true) << " " << Column (step.at ("name").get<std::string> (), 24)
                   << " " << Column (change, 20)
                   << Column ((step.value ("estimated", false) ? "~" : "") +
-                                 Grouped (step.at ("saves").get<double> (), 0),
+                                 GroupedForUser (step.at ("saves").get<double> (), 0),
                              12, true)
-                  << Column (Grouped (step.at ("totalAfter").get<double> (), 0), 14, true) << "\n";
+                  << Column (GroupedForUser (step.at ("totalAfter").get<double> (), 0), 14, true) << "\n";
         }
     }
     if (meets && !steps.empty ()) {
-        lines << Wrapped ("After " + std::to_string (steps.size ()) +
-                              (steps.size () == 1 ? " change: " : " changes: ") + Grouped (totalAfter, 0) +
-                              " polygons, " + Grouped (100.0 * totalAfter / plan.at ("budget").get<double> (), 1) +
+        lines << Wrapped ("After " + std::to_string (steps.size ()) + (steps.size () == 1 ? " change: " : " changes: ") +
+                              GroupedForUser (totalAfter, 0) + " polygons, " +
+                              GroupedForUser (100.0 * totalAfter / plan.at ("budget").get<double> (), 1) +
                               "% of the budget.",
                           79);
     } else if (!meets) {
@@ -161,12 +93,12 @@ void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
         for (const nlohmann::json& weight : plan.at ("remaining"))
             rest += (rest.empty () ? "" : ", ") +
                     GS::VisibleText (weight.at ("kind").get<std::string> (), GS::VisibleFor::Terminal) + " " +
-                    Grouped (weight.at ("polygons").get<double> (), 0) +
+                    GroupedForUser (weight.at ("polygons").get<double> (), 0) +
                     (weight.at ("libraryParts").get<bool> () ? " (library parts)" : "");
         lines << Wrapped ("The budget cannot be met by detail levels alone: with every part at its lowest level the "
                           "total is " +
-                              Grouped (totalAfter, 0) + " polygons, " +
-                              Grouped (plan.at ("shortBy").get<double> (), 0) + " over the budget." +
+                              GroupedForUser (totalAfter, 0) + " polygons, " +
+                              GroupedForUser (plan.at ("shortBy").get<double> (), 0) + " over the budget." +
                               (rest.empty () ? "" : " What carries the rest: " + rest + "."),
                           79);
     }
@@ -198,7 +130,7 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
     std::ostringstream lines;
     try {
         // One row a part, within 80 columns: rank, name, kind, placements, polygons, share, and
-        // whether the part offers a lower detail level than the one it is at.
+        // the most a lower detail level saves, with that level.
         lines << "-- Heaviest library parts --\n";
         if (parts.empty ()) {
             lines << "(the census met no library part)\n";
@@ -212,17 +144,16 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
                 break;
             lines << Column (std::to_string (rank), 2, true) << " " << Column (part.at ("name").get<std::string> (), 24)
                   << " " << Column (part.at ("kind").get<std::string> (), 8)
-                  << Column (Grouped (part.at ("placements").get<double> (), 0), 7, true)
-                  << Column (Grouped (part.at ("polygons").get<double> (), 0), 11, true)
-                  << Column (Grouped (part.at ("share").get<double> (), 1) + "%", 8, true) << "  "
+                  << Column (GroupedForUser (part.at ("placements").get<double> (), 0), 7, true)
+                  << Column (GroupedForUser (part.at ("polygons").get<double> (), 0), 11, true)
+                  << Column (GroupedForUser (part.at ("share").get<double> (), 1) + "%", 8, true) << "  "
                   << Trimmed (Column (SavesText (part), 16)) << "\n";
         }
         if (doc.contains ("plan") && doc["plan"].is_object ())
             PrintPlan (doc["plan"], lines);
     } catch (const nlohmann::json::exception& e) {
-        *error = jsonPath +
-                 ": expected parts with name, kind, placements, polygons, share, lowerLevelOffered and "
-                 "levels, and a plan with budget, steps and totals (" +
+        *error = jsonPath + ": expected parts with name, kind, placements, polygons, share, lowerLevelOffered and "
+                            "levels, and a plan with budget, steps and totals (" +
                  e.what () + ")";
         return false;
     }

@@ -1,5 +1,6 @@
 // The terminal's short answer after a session: the five heaviest library parts across kinds,
-// one line each, read from a census export in JSON (docs/export-format.md) that the add-on wrote.
+// one line each with the most a lower level saves, and with a budget the plan that meets it, read
+// from a census export in JSON (docs/export-format.md) that the add-on wrote.
 // The host knows nothing of the add-on's insides; it reads only that published file. Names are
 // printed with their control characters and bidirectional overrides shown as escapes.
 //

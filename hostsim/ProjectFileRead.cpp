@@ -772,11 +772,15 @@ Project ProjectReader::ReadProject (element root) const
 {
     const std::string& f = file;
     ObjectAt (f, root, "$", "a project");
-    element format;   // the add-on's census export is JSON with a version 1 too: not a project
-    if (root.get_object ().value_unsafe ().at_key ("format").get (format) == simdjson::SUCCESS && format.is_string () &&
-        format.get_string ().value_unsafe () == "tessera-census")
-        throw LoadError{f + ": $.format: \"tessera-census\" marks a census export (written by Export Census), not a "
-                            "project file; open the project file the census was made from"};
+    element format;   // the add-on's census export and a comparison are JSON with a version 1 too: not a project
+    if (root.get_object ().value_unsafe ().at_key ("format").get (format) == simdjson::SUCCESS && format.is_string ()) {
+        if (format.get_string ().value_unsafe () == "tessera-census")
+            throw LoadError{f + ": $.format: \"tessera-census\" marks a census export (written by Export Census), not "
+                                "a project file; open the project file the census was made from"};
+        if (format.get_string ().value_unsafe () == "tessera-compare")
+            throw LoadError{f + ": $.format: \"tessera-compare\" marks a comparison of two censuses (written by "
+                                "tessera-compare), not a project file; open the project file itself"};
+    }
     const Members<10> o (root, RootNames, 1);
     const element* version = o[Version];
     if (version == nullptr)

@@ -119,7 +119,7 @@ bool CheckExportTarget (const Project& project, const std::string& path, std::st
     if (!IsRegularFile (path, &st))
         return true;
     const FileKind kind = KindOfFile (path);
-    if (kind == FileKind::Project || kind == FileKind::Ifc) {
+    if (kind == FileKind::Project || kind == FileKind::Ifc || kind == FileKind::CompareExport) {
         *error = path + ": is " + DescribeKind (kind) + ", not a census export" + instead;
         return false;
     }

@@ -304,6 +304,11 @@ Outcome Session::PaletteMessage (Int32 message)
     return Outcome::Ok ();
 }
 
+Int32 Session::PanelOf (Int16 resourceId)
+{
+    return FindPanel (resourceId);
+}
+
 // ---- printing ---------------------------------------------------------------------------
 
 std::vector<Int32> Session::VisibleModelessWindows ()

@@ -66,6 +66,8 @@ public:
     // Event 8, then writes the project back to the file it came from (atomically).
     Outcome Save ();
     bool HasProject () const { return projectOpen; }
+    // The open project, as the host holds it (a user knows its parts by name and unique ID).
+    const Project& OpenProject () const { return host.project; }
 
     // Calls the add-on's installed handler when its mask holds the event's bit.
     void DeliverEvent (Int32 event);
@@ -122,6 +124,9 @@ public:
 
     // The ids of the visible modeless windows (palettes), oldest first.
     static std::vector<Int32> VisibleModelessWindows ();
+    // The newest live panel built from dialog resource `resourceId`, one the user can act on now
+    // preferred; 0 when there is none. The panel the actions above address by that number.
+    static Int32 PanelOf (Int16 resourceId);
 
 private:
     Outcome AddonResult (const char* what, GSErrCode code) const;

@@ -16,6 +16,7 @@
 #include "SessionScript.h"
 
 #include "Quote.h"
+#include "SetLevel.h"
 
 #include "dg/CreationFailures.h"
 
@@ -181,6 +182,19 @@ Int16 TakeRowOrText (Words& w, std::string* text)
         w.Expected (expected);
     *text = w.TakeWord (expected).substr (1, word.size () - 2);
     return 0;
+}
+// A word, or a text in double quotes (blanks and '#' kept) without its quotes.
+std::string TakeText (Words& w, const std::string& what)
+{
+    const std::string expected = what + " (in double quotes when it holds a blank)";
+    if (w.AtEnd ())
+        w.Expected (expected);
+    const std::string& word = w.Peek ();
+    if (word.front () != '"')
+        return w.TakeWord (expected);
+    if (word.size () < 3 || word.back () != '"' || word.find ('"', 1) != word.size () - 1)
+        w.Expected (expected);
+    return w.TakeWord (expected).substr (1, word.size () - 2);
 }
 Int32 TakeOffset (Words& w)
 {
@@ -412,6 +426,11 @@ const ActionEntry actions[] = {
              s.count = w.TakeNumber ("the number of failing calls (0: all)", 0, MaxInt32);
      }},
     {"fail-clear", ScriptAction::FailClear, [] (Words&, ScriptStep&) {}},
+    {"set-level", ScriptAction::SetLevel,
+     [] (Words& w, ScriptStep& s) {
+         s.partName = TakeText (w, "a library part's name or unique ID");
+         s.levelName = TakeText (w, "a level's name or number");
+     }},
     {"fail-creation", ScriptAction::FailCreation,
      [] (Words& w, ScriptStep& s) {
          static const char* const kinds[] = {"palette", "surface", "panel-set", "panel", "separate-panel", "tab-page"};
@@ -553,6 +572,8 @@ Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep
     case ScriptAction::FailCreation:
         DG::FailCreation (static_cast<DG::Creation> (step.creation), step.number);
         return Outcome::Ok ();
+    case ScriptAction::SetLevel:
+        return SetLevel (session, {step.partName, step.levelName});
     case ScriptAction::Print:
         return session.Print (step.print);
     }

@@ -40,6 +40,7 @@ enum class ScriptAction {
     Fail,        // the host's failure switch: `fail OPERATION CODE [FIRST [COUNT]]`
     FailClear,   // `fail-clear`: every operation answers normally again
     FailCreation,   // the dialog framework's creation switch: `fail-creation KIND N`
+    SetLevel,       // `set-level NAME LEVEL`: a part's level through the palette and the change dialog
     Print
 };
 
@@ -65,6 +66,7 @@ struct ScriptStep {
     Int32 creation = 0;   // fail-creation: the kind of object (DG::Creation)
     bool hasOption = false;   // answer-file: a number for the dialog's field
     Int64 option = 0;
+    std::string partName, levelName;   // set-level: as written, without the quotes
 };
 
 struct SessionScript {

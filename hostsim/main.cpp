@@ -15,6 +15,11 @@
 #include "SaveTarget.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "SetLevel.h"
+#include "compare/CensusRead.h"
+#include "compare/CompareOutput.h"
+#include "compare/CompareText.h"
+#include "compare/Comparison.h"
 #include "gs/RemovedOnSignal.h"
 #include "gs/SysBeep.h"
 #include "import/IfcImport.h"
@@ -27,6 +32,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <strings.h>
@@ -103,38 +109,81 @@ bool IsCsvName (const std::string& path)
     return path.size () >= 4 && strcasecmp (path.c_str () + path.size () - 4, ".csv") == 0;
 }
 
-// The heaviest parts, read from a JSON export: the one asked for, or one made for this in the
-// temporary folder and removed again, also when Ctrl-C, SIGTERM or SIGHUP ends the program
-// meanwhile. A failure is noted on the error stream; it fails nothing.
+// A file name ending in .json, in any case.
+bool IsJsonName (const std::string& path)
+{
+    return path.size () >= 5 && strcasecmp (path.c_str () + path.size () - 5, ".json") == 0;
+}
+
+// The session's census as a JSON export, handed to `use`: the export asked for when it is JSON,
+// or one made for this in the temporary folder and removed again, also when Ctrl-C, SIGTERM or
+// SIGHUP ends the program meanwhile. False with the reason when none could be made.
+bool WithCensusJson (HostSim::Session& session, const std::string& exportPath,
+                     const std::function<void (const std::string&)>& use, std::string* error)
+{
+    if (IsJsonName (exportPath)) {
+        use (exportPath);
+        return true;
+    }
+    const char* folder = std::getenv ("TMPDIR");
+    std::string jsonPath =
+        std::string (folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/tessera-summary-XXXXXX.json";
+    const int fd = mkstemps (jsonPath.data (), 5);
+    if (fd < 0) {
+        *error = "cannot make a temporary file in " + jsonPath;
+        return false;
+    }
+    close (fd);
+    GS::RemovedOnSignal removedOnSignal (jsonPath);
+    const HostSim::Outcome made = session.ExportCommand (jsonPath);
+    if (made.IsOk ())
+        use (jsonPath);
+    unlink (jsonPath.c_str ());
+    *error = made.message;
+    return made.IsOk ();
+}
+
+// The heaviest parts, read from the session's JSON export. A failure is noted on the error
+// stream; it fails nothing.
 void PrintSummary (HostSim::Session& session, const std::string& exportPath)
 {
-    std::string jsonPath = exportPath;
-    std::unique_ptr<GS::RemovedOnSignal> removedOnSignal;
-    const bool own = jsonPath.size () < 5 || jsonPath.compare (jsonPath.size () - 5, 5, ".json") != 0;
-    if (own) {
-        const char* folder = std::getenv ("TMPDIR");
-        std::string pattern = std::string (folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                              "/tessera-summary-XXXXXX.json";
-        const int fd = mkstemps (pattern.data (), 5);
-        if (fd < 0) {
-            std::cerr << "tessera-host: no summary: cannot make a temporary file in " << pattern << "\n";
-            return;
-        }
-        close (fd);
-        jsonPath = pattern;
-        removedOnSignal = std::make_unique<GS::RemovedOnSignal> (jsonPath);
-        const HostSim::Outcome made = session.ExportCommand (jsonPath);
-        if (!made.IsOk ()) {
-            unlink (jsonPath.c_str ());
-            std::cerr << "tessera-host: no summary: " << made.message << "\n";
-            return;
-        }
-    }
     std::string error;
-    if (!HostSim::PrintPartsSummary (jsonPath, std::cout, &error))
+    const bool made = WithCensusJson (
+        session, exportPath,
+        [&] (const std::string& jsonPath) {
+            if (!HostSim::PrintPartsSummary (jsonPath, std::cout, &error))
+                std::cerr << "tessera-host: no summary: " << error << "\n";
+        },
+        &error);
+    if (!made)
         std::cerr << "tessera-host: no summary: " << error << "\n";
-    if (own)
-        unlink (jsonPath.c_str ());
+}
+
+// --compare: the session's census against the earlier export, on the terminal and, with an HTML
+// --export, as the comparison's page. A failure fails the session's last step.
+HostSim::Outcome CompareWithEarlier (HostSim::Session& session, const Compare::CensusData& earlier,
+                                     const std::string& exportPath, const std::vector<std::string>& inputs)
+{
+    const bool page = !exportPath.empty () && !IsJsonName (exportPath) && !IsCsvName (exportPath);
+    std::string error;
+    bool compared = false;
+    const bool made = WithCensusJson (
+        session, page ? std::string () : exportPath,
+        [&] (const std::string& jsonPath) {
+            Compare::CensusData later;
+            Compare::Comparison comparison;
+            if (!Compare::ReadCensusExport (jsonPath, &later, &error) ||
+                !Compare::CompareCensuses (earlier, later, &comparison, &error))
+                return;
+            if (jsonPath != exportPath)
+                comparison.later.file.clear ();   // a temporary file: the session's census
+            std::cout << Compare::ComparisonText (comparison) << std::flush;
+            compared = !page || Compare::WriteComparison (exportPath, comparison, inputs, std::string (), &error);
+        },
+        &error);
+    if (made && compared)
+        return HostSim::Outcome::Ok ();
+    return HostSim::Outcome::Fail ("--compare: " + error);
 }
 
 }   // namespace
@@ -145,11 +194,12 @@ int main (int argc, char** argv)
                   "Exit status: 0 done, 1 a session step failed, 2 bad usage or bad input.",
                   "tessera-host");
     std::string projectPath, scriptPath, addonPath, locale;
-    std::string saveAs, exportPath;
+    std::string saveAs, exportPath, comparePath;
     std::string error;
     bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false, csvBom = false;
     std::string budgetText;
     Int64 budget = 0;
+    std::vector<std::string> setLevels;
     app.add_option ("PROJECT", projectPath,
                     "The project file to open (JSON), or an IFC file (IFC2X3 or IFC4, known by its STEP header)")
         ->required ();
@@ -169,9 +219,22 @@ int main (int argc, char** argv)
                     "A polygon budget for the export (the save-file dialog's number field): a whole number, "
                     "1 or more, e.g. 150000 or 150,000; the summary then shows the plan that meets it")
         ->type_name ("POLYGONS");
+    app.add_option ("--set-level", setLevels,
+                    "Give a library part a detail level as a user does in the palette: its row double-clicked, "
+                    "the level chosen in the change dialog, OK (the add-on counts again). NAME a part's name or "
+                    "unique ID, LEVEL a level's name or number (0 Detailed); repeatable. After the script, or "
+                    "without one after the first count; --save or --save-as keeps the result")
+        ->type_name ("NAME=LEVEL")
+        ->expected (1)
+        ->allow_extra_args (false)
+        ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
     app.add_flag ("--csv-bom", csvBom,
                   "Tick the export dialog's check box: CSV files begin with a UTF-8 byte order mark, for "
                   "spreadsheet programs that need one");
+    app.add_option ("--compare", comparePath,
+                    "After the session, compare its census with an earlier census export (JSON) on the terminal; "
+                    "with --export FILE.html the comparison's page is written there")
+        ->type_name ("EARLIER.json");
     app.add_flag ("--quiet", quiet, "No summary of the heaviest library parts after the report");
     app.add_flag ("--verbose", verbose, "When --export fails, name the export command's error code too");
     app.add_flag ("--beep", beep, "Let the add-on's alert sound ring the terminal bell (silent without it)");
@@ -199,6 +262,19 @@ int main (int argc, char** argv)
     }
     if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
         return Fail (ExitBadInput, error);
+    // --compare: the earlier export is read, and the page's file checked, before anything runs.
+    Compare::CensusData earlier;
+    if (!comparePath.empty ()) {
+        if (!Compare::ReadCensusExport (comparePath, &earlier, &error))
+            return Fail (ExitBadInput, "--compare: " + HostSim::WithShownPath (error, comparePath));
+        const bool page = !exportPath.empty () && !IsJsonName (exportPath) && !IsCsvName (exportPath);
+        if (!exportPath.empty () &&
+            !(page ? Compare::CheckCompareTarget (exportPath, {comparePath, projectPath}, &error)
+                   : Compare::CheckNotAnInput (exportPath, {comparePath}, &error)))
+            return Fail (ExitBadInput, "--export: " + HostSim::WithShownPath (error, exportPath));
+    }
+    const bool comparePage =
+        !comparePath.empty () && !exportPath.empty () && !IsJsonName (exportPath) && !IsCsvName (exportPath);
 
     if (csvBom && scriptPath.empty () && !IsCsvName (exportPath))
         return Fail (ExitBadInput, "--csv-bom: only a CSV export takes a byte order mark; expected --export FILE.csv "
@@ -227,7 +303,8 @@ int main (int argc, char** argv)
         Import::ImportStatus status;
         {
             Import::ImportProgress progress (projectPath);
-            status = Import::ImportIfcFile (projectPath, &project, &report, &error, progress.Options (Import::DefaultThreads ()));
+            status = Import::ImportIfcFile (projectPath, &project, &report, &error,
+                                            progress.Options (Import::DefaultThreads ()));
         }
         if (status == Import::ImportStatus::Cancelled)
             return Fail (130, HostSim::Shown (projectPath) + ": import stopped (Ctrl-C)");
@@ -244,6 +321,24 @@ int main (int argc, char** argv)
     HostSim::SessionScript script = HostSim::DefaultSessionScript ();
     if (!scriptPath.empty () && !HostSim::LoadSessionScript (scriptPath, &script, &error))
         return Fail (ExitBadInput, HostSim::WithShownPath (error, scriptPath));
+    // Each --set-level names a part the project has, and one only.
+    std::vector<HostSim::LevelRequest> levelRequests;
+    for (const std::string& text : setLevels) {
+        HostSim::LevelRequest request;
+        const HostSim::LibPart* part = nullptr;
+        if (!HostSim::ParseLevelRequest (text, &request, &error))
+            return Fail (ExitBadInput, error);
+        if (!HostSim::FindPartByName (project, request.part, &part, &error))
+            return Fail (ExitBadInput, "--set-level '" + HostSim::Shown (text, 60) + "': " + error);
+        levelRequests.push_back (request);
+    }
+    // Without a script the levels are set after the first click's count, before what it prints.
+    HostSim::SessionScript printing;
+    if (scriptPath.empty () && !levelRequests.empty ()) {
+        printing = script;
+        printing.steps.erase (printing.steps.begin ());
+        script.steps.resize (1);
+    }
     // The add-on's alert sound rings the terminal bell only when asked for.
     if (!beep)
         GS::SetBeepSink ([] (Int32) {});
@@ -281,6 +376,13 @@ int main (int argc, char** argv)
             if (outcome.IsOk ()) {
                 session.MakeCurrent (std::move (project), HostSim::ProjectEvent::OpenedProject);
                 outcome = HostSim::RunSessionScript (session, script);
+                for (size_t i = 0; i < levelRequests.size () && outcome.IsOk (); ++i) {
+                    outcome = HostSim::SetLevel (session, levelRequests[i]);
+                    if (!outcome.IsOk ())
+                        outcome.message = "--set-level '" + HostSim::Shown (setLevels[i], 60) + "': " + outcome.message;
+                }
+                if (outcome.IsOk ())
+                    outcome = HostSim::RunSessionScript (session, printing);
                 if (outcome.IsOk () && !saveAs.empty ())
                     host.project.path = saveAs;
                 if (outcome.IsOk () && (save || !saveAs.empty ())) {
@@ -292,7 +394,7 @@ int main (int argc, char** argv)
                     host.hasDialogOption = true;
                     host.dialogOption = budget;
                 }
-                if (outcome.IsOk () && !exportPath.empty ()) {
+                if (outcome.IsOk () && !exportPath.empty () && !comparePage) {
                     const size_t reported = host.report.size ();
                     outcome = session.ExportCommand (exportPath);
                     // The add-on's own message says what went wrong; the handler's code only with --verbose.
@@ -304,7 +406,9 @@ int main (int argc, char** argv)
                 }
                 // The short answer follows the printed report: after the first click's session or
                 // an export, unless asked for quiet.
-                if (outcome.IsOk () && !quiet && (scriptPath.empty () || !exportPath.empty ()))
+                if (outcome.IsOk () && !comparePath.empty ())
+                    outcome = CompareWithEarlier (session, earlier, exportPath, {comparePath, projectPath});
+                else if (outcome.IsOk () && !quiet && (scriptPath.empty () || !exportPath.empty ()))
                     PrintSummary (session, exportPath);
             }
             const HostSim::Outcome finished = session.Finish ();
@@ -314,7 +418,7 @@ int main (int argc, char** argv)
             std::cout.flush ();
             // A message that starts with a file's name shows it on one line.
             auto shown = [&] (std::string message) {
-                for (const std::string* path : {&scriptPath, &projectPath, &saveAs, &exportPath})
+                for (const std::string* path : {&scriptPath, &projectPath, &saveAs, &exportPath, &comparePath})
                     message = HostSim::WithShownPath (message, *path);
                 return message;
             };

@@ -1,13 +1,15 @@
 // One product's body through the library's geometry kernel: its body representations converted,
 // placed, its openings cut, then each resulting mesh counted in planar faces.
 //
-// Counting planar faces, not the kernel's face records, is what makes the counts repeatable: the
-// kernel's boolean operations (cutting openings) walk containers keyed by pointers, so how a cut
-// face is split into face records follows where the allocator put things, while the solid itself
-// does not change. A planar face here is a maximal set of edge-connected face records on one plane.
+// Counting planar faces (PlanarFaces.h), not the kernel's face records, is what makes the counts
+// repeatable: the kernel's boolean operations (cutting openings, OpeningCuts.h) walk containers
+// keyed by pointers, so how a cut face is split into face records follows where the allocator put
+// things, while the solid itself does not change.
 #include "IfcGeometry.h"
 
+#include "CarveFaceInput.h"
 #include "IfcBodies.h"
+#include "PlanarFaces.h"
 
 #include <ifcpp/IFC4/include/IfcElement.h>
 #include <ifcpp/geometry/Carve/RepresentationConverter.h>
@@ -16,119 +18,33 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace Import {
 
 namespace {
 
-constexpr double Tolerance = 1e-4;   // metres: a vertex this close to a plane lies on it
-
-using Face = carve::mesh::Face<3>;
-
-double Area (const Face& face)
-{
-    carve::geom::vector<3> sum = carve::geom::VECTOR (0.0, 0.0, 0.0);
-    const carve::mesh::Edge<3>* e = face.edge;
-    size_t guard = 0;
-    do {
-        sum += carve::geom::cross (e->vert->v, e->next->vert->v);
-        e = e->next;
-    } while (e != face.edge && ++guard < 100000);
-    return 0.5 * sum.length ();
-}
-
-double LongestEdge (const Face& face)
-{
-    double longest = 0.0;
-    const carve::mesh::Edge<3>* e = face.edge;
-    size_t guard = 0;
-    do {
-        longest = std::max (longest, (e->next->vert->v - e->vert->v).length ());
-        e = e->next;
-    } while (e != face.edge && ++guard < 100000);
-    return longest;
-}
-
-// Every vertex of `face` within Tolerance of the plane of `of`.
-bool LiesOn (const Face& face, const Face& of)
-{
-    const carve::mesh::Edge<3>* e = face.edge;
-    size_t guard = 0;
-    do {
-        if (std::fabs (carve::geom::dot (of.plane.N, e->vert->v) + of.plane.d) > Tolerance)
-            return false;
-        e = e->next;
-    } while (e != face.edge && ++guard < 100000);
-    return true;
-}
-
-// Planar faces of one mesh set: face records joined across shared edges when they lie on one
-// plane. A sliver (a face record thinner than Tolerance, which the boolean operations leave with
-// an unreliable normal) never counts by itself: it joins, and bridges, the faces around it that lie
-// on the plane of its largest neighbour.
+// The face records of one mesh set, for counting its planar faces.
 int32_t PlanarFaces (const carve::mesh::MeshSet<3>& meshSet)
 {
-    int32_t total = 0;
-    for (const carve::mesh::Mesh<3>* mesh : meshSet.meshes) {
-        const auto& faces = mesh->faces;
-        const size_t n = faces.size ();
-        std::unordered_map<const Face*, size_t> position;
-        position.reserve (n);
-        std::vector<double> area (n);
-        std::vector<bool> sliver (n);
-        for (size_t i = 0; i < n; ++i) {
-            position.emplace (faces[i], i);
-            area[i] = faces[i]->edge != nullptr ? Area (*faces[i]) : 0.0;
-            sliver[i] = faces[i]->edge == nullptr || 2.0 * area[i] < Tolerance * LongestEdge (*faces[i]);
-        }
-        std::vector<size_t> root (n);
-        std::iota (root.begin (), root.end (), size_t (0));
-        auto find = [&] (size_t i) {
-            while (root[i] != i)
-                i = root[i] = root[root[i]];
-            return i;
-        };
-        auto neighbours = [&] (size_t i) {
-            std::vector<size_t> out;
-            const carve::mesh::Edge<3>* edge = faces[i]->edge;
+    std::vector<std::vector<Point3>> records;
+    for (const carve::mesh::Mesh<3>* mesh : meshSet.meshes)
+        for (const carve::mesh::Face<3>* face : mesh->faces) {
+            std::vector<Point3> loop;
+            const carve::mesh::Edge<3>* e = face->edge;
+            if (e == nullptr)
+                continue;
             size_t guard = 0;
             do {
-                if (edge->rev != nullptr && edge->rev->face != nullptr) {
-                    const auto found = position.find (edge->rev->face);
-                    if (found != position.end ())
-                        out.push_back (found->second);
-                }
-                edge = edge->next;
-            } while (edge != faces[i]->edge && ++guard < 100000);
-            return out;
-        };
-        for (size_t i = 0; i < n; ++i)
-            if (!sliver[i])
-                for (const size_t j : neighbours (i))
-                    if (!sliver[j] && LiesOn (*faces[i], *faces[j]) && LiesOn (*faces[j], *faces[i]))
-                        root[find (i)] = find (j);
-        for (size_t i = 0; i < n; ++i) {
-            if (!sliver[i])
-                continue;
-            const std::vector<size_t> around = neighbours (i);
-            size_t best = n;
-            for (const size_t j : around)
-                if (!sliver[j] && LiesOn (*faces[i], *faces[j]) && (best == n || area[j] > area[best]))
-                    best = j;
-            if (best == n)
-                continue;
-            for (const size_t j : around)
-                if (!sliver[j] && (j == best || (LiesOn (*faces[j], *faces[best]) && LiesOn (*faces[best], *faces[j]))))
-                    root[find (j)] = find (best);
+                loop.push_back ({e->vert->v.x, e->vert->v.y, e->vert->v.z});
+                e = e->next;
+            } while (e != face->edge && ++guard < 100000);
+            records.push_back (std::move (loop));
         }
-        for (size_t i = 0; i < n; ++i)
-            total += !sliver[i] && find (i) == i ? 1 : 0;
-    }
-    return total;
+    return CountPlanarFaces (records);
 }
 
 void CountItem (const ItemShapeData& item, std::vector<int32_t>& bodies)

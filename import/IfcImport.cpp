@@ -6,6 +6,7 @@
 // provenance members.
 #include "IfcImport.h"
 
+#include "BodyExpansion.h"
 #include "IfcGeometry.h"
 #include "IfcModel.h"
 #include "StepPart.h"
@@ -130,11 +131,25 @@ struct Job {
 // it converts (the model's walk, while the others convert); it answers false, with a message, to
 // stop. Progress and Ctrl-C are looked at from the calling thread. False when cancelled (no
 // message), or with a message when `first` fails or the library cannot read a part.
-bool ConvertAll (const std::string& text, const StepIndex& index, size_t project, const std::vector<Job>& jobs,
-                 const ImportOptions& options, std::vector<Levels>& out, std::string* error,
-                 const std::function<bool (std::string*)>& first = nullptr)
+bool ConvertAll (const std::string& text, const StepIndex& index, size_t project, double lengthToMetre,
+                 const std::vector<Job>& jobs, const ImportOptions& options, std::vector<Levels>& out,
+                 std::string* error, const std::function<bool (std::string*)>& first = nullptr)
 {
     out.assign (jobs.size (), Levels ());
+    // Bodies that expand past the limits are not converted (BodyExpansion.h).
+    std::vector<std::string> refused (jobs.size ());
+    {
+        BodyExpansion expansion (text, index);
+        std::vector<uint32_t> voids;
+        for (size_t i = 0; i < jobs.size (); ++i) {
+            voids.clear ();
+            if (jobs[i].voids != nullptr)
+                for (const int32_t relation : *jobs[i].voids)
+                    voids.push_back (static_cast<uint32_t> (index.Find (relation)));
+            refused[i] = expansion.Refusal (expansion.Of (static_cast<uint32_t> (index.Find (jobs[i].id)), voids),
+                                            lengthToMetre);
+        }
+    }
     const size_t parts = (jobs.size () + ProductsPerPart - 1) / ProductsPerPart;
     std::atomic<size_t> next{0}, done{0};
     std::atomic<int> running{0};
@@ -182,6 +197,11 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
             detailed->KeepMeshes (options.keepMeshes);
             simple->KeepMeshes (options.keepMeshes);
             for (size_t i = begin; i < end && !stopped; ++i) {
+                if (!refused[i].empty ()) {
+                    out[i].failure = refused[i];
+                    ++done;
+                    continue;
+                }
                 ProductPolygons d = detailed->Convert (jobs[i].id);
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
@@ -386,7 +406,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         return ImportStatus::BadInput;
     };
     std::vector<Levels> planned;
-    if (!ConvertAll (text, index, plan.project, jobs, options, planned, &problem, walk))
+    if (!ConvertAll (text, index, plan.project, plan.lengthToMetre, jobs, options, planned, &problem, walk))
         return stopped ();
     std::vector<Levels> levels (model->products.size ());
     std::vector<Job> more;
@@ -408,7 +428,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     planned = std::vector<Levels> ();
     if (!more.empty ()) {
         std::vector<Levels> converted;
-        if (!ConvertAll (text, index, plan.project, more, options, converted, &problem))
+        if (!ConvertAll (text, index, plan.project, plan.lengthToMetre, more, options, converted, &problem))
             return stopped ();
         for (size_t k = 0; k < more.size (); ++k)
             levels[moreFor[k]] = std::move (converted[k]);

@@ -381,7 +381,9 @@ TEST_F (FileSafetyTest, TheProgramsNeverWriteOverTheFileTheyOpened)
          "tessera-host: " + project + ": is the file that was opened (" + project +
              "); an export never writes over it: choose another name\n"},
         {host + " " + project + " --quiet --export " + folder + "/./p.json", 1, "is the file that was opened"},
-        {host + " " + ifc + " --quiet --export " + ifc, 1, "is the file that was opened"},
+        // An IFC name is refused for an export before anything is opened.
+        {host + " " + ifc + " --quiet --export " + ifc, 2,
+         "expected a file name ending in .csv, .json or .html, found .ifc"},
         {host + " " + ifc + " --save-as " + ifc, 2,
          "tessera-host: --save-as: " + ifc + " is the file that was opened (" + ifc +
              "), an IFC file, which is never written over: use --save-as OUT.json\n"},

@@ -84,6 +84,11 @@ TEST (SessionScriptParser, BadLinesNameFileLineAndWhatWasExpected)
         {"fail GDAT 0", "1: fail: expected an error code"},
         {"fail GDAT -5 0", "1: fail: expected the first failing call (1 to 2147483647), found '0'"},
         {"fail GDAT -5 1 2 3", "1: fail: expected the end of the line, found '3'"},
+        {"set-level \"Fig Tree\"", "1: set-level: expected a level's name or number (in double quotes when it holds a "
+                                   "blank), found the end of the line"},
+        {"set-level \"Fig Tree Block", "1: set-level: expected a library part's name or unique ID (in double quotes "
+                                       "when it holds a blank), found '\"Fig Tree Block'"},
+        {"set-level Fig Tree Block", "1: set-level: expected the end of the line, found 'Block'"},
     };
     for (const Case& c : cases) {
         SessionScript script;

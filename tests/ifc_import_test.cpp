@@ -170,6 +170,14 @@ TEST (IfcImport, StairAggregateRoofsSpacesAndStoreysByElevation)
     EXPECT_EQ (PartBodies (table, "Block"), (std::vector<Int32>{6}));
 }
 
+TEST (IfcImport, AFaceSetListingEachTrianglesOwnCornersCountsTheFacesOfItsShape)
+{
+    // A box written as 12 triangles with 36 positions, copies up to 85 µm apart: 6 faces, not 12.
+    const Imported m = ImportOk (Data + "repeated-positions.ifc");
+    ASSERT_EQ (m.Count (8), 1u);
+    EXPECT_EQ (m.At (8, 1).bodies, (std::vector<Int32>{6}));
+}
+
 TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)
 {
     const Imported m = ImportOk (Data + "bad-reference.ifc");

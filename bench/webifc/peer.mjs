@@ -9,13 +9,15 @@
 //
 // Planar faces, as the importer counts them (docs/ifc-import.md): positions within Tolerance of each
 // other are one vertex; a face grows from its largest triangle across shared edges while every
-// vertex of the joining triangle lies within Tolerance of the seed's plane; a sliver (twice its area
+// vertex of the joining triangle lies within Tolerance of the seed's plane and, but for a sliver, its
+// normal is within FaceAngle of the seed's; a sliver (twice its area
 // under Tolerance times its longest edge) never counts alone: it joins, and is crossed by, a face
 // whose plane it lies on.
 import { readFileSync } from "node:fs";
 import { IfcAPI } from "web-ifc";
 
 const Tolerance = 1e-4;   // metres
+const FaceAngle = 3e-4;   // radians
 
 function usage (message)
 {
@@ -121,7 +123,9 @@ function PlanarFaces (positions, indices)
             continue;
         const N = normal[seed], origin = p (tris[seed][0]);
         const d = -(N[0] * origin[0] + N[1] * origin[1] + N[2] * origin[2]);
-        const onPlane = (t) => tris[t].every ((i) => {
+        const cosAngle = Math.cos (FaceAngle);
+        const onPlane = (t) => (sliver[t] || normal[t][0] * N[0] + normal[t][1] * N[1] + normal[t][2] * N[2] >= cosAngle) &&
+            tris[t].every ((i) => {
             const q = p (i);
             return Math.abs (N[0] * q[0] + N[1] * q[1] + N[2] * q[2] + d) <= Tolerance;
         });
