@@ -12,6 +12,7 @@
 
 #include "api/APIdefs.h"
 #include "census/GuidStr.h"
+#include "census/HeavyElements.h"
 #include "census/PartTallies.h"
 #include "gs/GSString.h"
 #include "gs/HashTable.h"
@@ -165,6 +166,8 @@ public:
     GS::HashTable<API_ElemTypeID, std::vector<LibRow>> sortedGsms;
     // Per-story totals, ascending by story index; only stories with counted elements.
     std::vector<StoryTotals> storyTotals;
+    // The heaviest individual elements counted, of every kind (for exports).
+    HeavyElements heaviest;
     CensusScope scope;
     // The live settings have taken this census's levels (once: later choices are the user's).
     bool levelsTaken = false;

@@ -244,6 +244,7 @@ void RefreshData::InitGsmT ()
     std::fill (std::begin (polysPerType), std::end (polysPerType), 0);
     sortedGsms.Clear ();
     storyTotals.clear ();
+    heaviest.Clear ();
     std::fill (std::begin (storyAt), std::end (storyAt), nullptr);
     gsmT.Clear ();
     visitedGsms.Clear ();
@@ -489,6 +490,7 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     // The placement's tally: found once, it serves the level, the flags and the counts. A part
     // met for the first time under its census type gets its row first.
     PlacementTally* tally = nullptr;
+    Int32 libInd = 0;
     if (IsLibPartObject (elemType)) {
         // The tallies by place in LibPartCensusTypes: kinds 4 to 7 first, stairs last.
         size_t slot = static_cast<size_t> (elemType - LibPartCensusTypes[0]);
@@ -496,7 +498,7 @@ Int64 RefreshData::CountPolygons (API_Element& element)
             censusType = My_StairID;
             slot = std::size (LibPartCensusTypes) - 1;
         }
-        const Int32 libInd = GetLibInd (&element);
+        libInd = GetLibInd (&element);
         tally = tallies[slot].Find (libInd);
         if (tally == nullptr)
             tally = MeetPart (slot, censusType, libInd, element);
@@ -527,6 +529,8 @@ Int64 RefreshData::CountPolygons (API_Element& element)
     StoryTotals& totals = StoryOf (story);
     totals.polysPerType[censusType] += sum;
     totals.elemsPerType[censusType] += 1;
+    if (heaviest.Takes (sum))
+        heaviest.Add ({censusType, elemType, elemIndex, story, libInd, sum});
 
     if (tally != nullptr) {
         tally->count += 1;

@@ -14,7 +14,7 @@ using ExportText::Grouped;
 
 namespace {
 
-constexpr double BarHalf = 90.0;   // pixels from the middle to either end of a change bar
+constexpr double BarHalf = 60.0;   // pixels from the middle to either end of a change bar
 
 std::string Esc (const std::string& text)
 {
@@ -47,9 +47,9 @@ th,td{border-bottom:1px solid #ddd;padding:4px 6px;overflow:hidden;vertical-alig
 th{text-align:left;background:#f4f4f4;font-weight:600;font-size:14px}
 td.num,th.num{text-align:right;font-variant-numeric:tabular-nums}td.num{white-space:nowrap}
 td.name{overflow-wrap:anywhere}td.id{font-size:11px;color:#666;overflow-wrap:anywhere}
-col.what{width:auto}col.kind{width:90px}col.change{width:80px}col.level{width:150px}col.placed{width:90px}
-col.count{width:100px}col.bar{width:190px}col.share{width:80px}
-svg.change{display:block}
+col.what{width:auto}col.kind{width:80px}col.change{width:76px}col.level{width:130px}col.placed{width:84px}
+col.count{width:92px}col.bar{width:134px}col.diff{width:96px}col.share{width:92px}
+svg.change{display:block}th.barhead{text-align:center;font-size:11px;font-weight:400}
 .legend span.swatch{display:inline-block;width:14px;height:14px;vertical-align:middle;margin:0 4px 0 12px;border:1px solid #888}
 )";
 }
@@ -84,12 +84,10 @@ std::string ChangeCells (const Comparison& c, Int64 before, Int64 after, bool ha
     const Int64 d = after - before;
     const std::string label = what + ": " + (hasBefore ? Grouped (before) : std::string ("none")) + " to " +
                               (hasAfter ? Grouped (after) : std::string ("none")) + " polygons, " + Signed (d);
+    const char* const tone = d < 0 ? "num lighter" : d > 0 ? "num heavier" : "num";
     return Cell ("num", hasBefore ? Grouped (before) : "\xE2\x80\x94") +
-           Cell ("num", hasAfter ? Grouped (after) : "\xE2\x80\x94") + "<td class=\"num " +
-           (d < 0   ? "lighter"
-            : d > 0 ? "heavier"
-                    : "") +
-           "\">" + Bar (d, scale, label) + Signed (d) + "</td>" + Cell ("num", SignedShare (c.Share (d)));
+           Cell ("num", hasAfter ? Grouped (after) : "\xE2\x80\x94") + Cell ("bar", Bar (d, scale, label)) +
+           Cell (tone, Signed (d)) + Cell ("num", SignedShare (c.Share (d)));
 }
 
 std::string RowStart (const char* cls, Int64 before, Int64 after)
@@ -98,9 +96,11 @@ std::string RowStart (const char* cls, Int64 before, Int64 after)
            std::to_string (after) + "\" data-difference=\"" + std::to_string (after - before) + "\">";
 }
 
-const char* const ChangeHeads = "<th class=\"num\">Earlier</th><th class=\"num\">Later</th><th "
-                                "class=\"num\">Difference</th><th class=\"num\">Share</th>";
-const char* const ChangeCols = "<col class=\"count\"><col class=\"count\"><col class=\"bar\"><col class=\"share\">";
+const char* const ChangeHeads =
+    "<th class=\"num\">Earlier</th><th class=\"num\">Later</th><th class=\"barhead\">lighter | heavier</th>"
+    "<th class=\"num\">Difference</th><th class=\"num\">Share</th>";
+const char* const ChangeCols =
+    "<col class=\"count\"><col class=\"count\"><col class=\"bar\"><col class=\"diff\"><col class=\"share\">";
 
 template <typename Rows, typename Diff> Int64 Scale (const Rows& rows, size_t shown, Diff diff)
 {

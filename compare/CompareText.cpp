@@ -4,6 +4,7 @@
 #include "hostsim/TerminalColumns.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Compare {
 
@@ -27,14 +28,56 @@ std::string Count (Int64 value)
     return GroupedForUser (static_cast<double> (value), 0);
 }
 
-// One line of the totals: label, earlier, later, difference, share.
-std::string TotalLine (const Comparison& c, const std::string& label, Int64 before, Int64 after, const char* before0,
-                       const char* after0)
-{
-    return Column (label, 22) + Column (before0 != nullptr ? before0 : Count (before), 13, true) +
-           Column (after0 != nullptr ? after0 : Count (after), 13, true) + Column (Signed (after - before), 13, true) +
-           Column (SignedShare (c.Share (after - before)), 9, true) + "\n";
-}
+// A table whose last columns are numbers, never cut: they are as wide as their widest entry, the
+// text columns before them take what is left of 79, and when that is too little each row puts its
+// numbers on a line of their own.
+class NumberTable {
+public:
+    NumberTable (size_t fixedText, size_t numbers, size_t minimumNumber)
+        : fixedText (fixedText), numbers (numbers), width (minimumNumber)
+    {
+    }
+
+    void Row (std::string lead, std::string text, std::vector<std::string> cells)
+    {
+        for (const std::string& cell : cells)
+            width = std::max (width, HostSim::TextWidth (cell) + 1);
+        rows.push_back ({std::move (lead), std::move (text), std::move (cells)});
+    }
+
+    std::string Text () const
+    {
+        const size_t numberColumns = numbers * width;
+        const bool split = fixedText + numberColumns + MinimumText > 79;
+        const size_t text = split ? 79 - fixedText : 79 - fixedText - numberColumns;
+        std::string out;
+        for (const Entry& row : rows) {
+            std::string line = row.lead + Column (row.text, text);
+            if (split)
+                line = Trimmed (line) + "\n" + std::string (79 > numberColumns ? 79 - numberColumns : 0, ' ');
+            for (const std::string& cell : row.cells)
+                line += Column (cell, width, true);
+            out += Trimmed (line) + "\n";
+        }
+        return out;
+    }
+
+private:
+    static constexpr size_t MinimumText = 10;
+    struct Entry {
+        std::string lead, text;
+        std::vector<std::string> cells;
+    };
+    size_t fixedText, numbers, width;
+    std::vector<Entry> rows;
+
+    static std::string Trimmed (std::string line)
+    {
+        while (!line.empty () && line.back () == ' ')
+            line.pop_back ();
+        return line;
+    }
+};
 
 struct Line {
     Int64 weight;   // for ordering: the size of the change
@@ -75,16 +118,20 @@ std::string ComparisonText (const Comparison& c, const std::string& laterLabel)
                     "\" later; compared all the same.");
     if (!c.sameScope)
         out += Fit ("Note: different scopes: " + c.earlier.scope + " earlier, " + c.later.scope + " later.");
-    out += Column ("", 22) + Column ("Earlier", 13, true) + Column ("Later", 13, true) +
-           Column ("Difference", 13, true) + Column ("Share", 9, true) + "\n";
-    out += TotalLine (c, "Total polygons", c.total.before, c.total.after, nullptr, nullptr);
-    out += TotalLine (c, "Total elements", c.earlier.elements, c.later.elements, nullptr, nullptr);
-    for (const KindChange& k : c.kinds) {
-        if (k.polygons.Difference () == 0 && k.presence == Presence::Both)
-            continue;
-        out += TotalLine (c, "  " + k.kind, k.polygons.before, k.polygons.after,
-                          k.presence == Presence::New ? "-" : nullptr, k.presence == Presence::Gone ? "-" : nullptr);
-    }
+    NumberTable totals (0, 4, 12);
+    totals.Row ("", "", {"Earlier", "Later", "Difference", "Share"});
+    auto total = [&] (const std::string& label, Int64 before, Int64 after, bool hasBefore, bool hasAfter) {
+        totals.Row ("", label,
+                    {hasBefore ? Count (before) : "-", hasAfter ? Count (after) : "-", Signed (after - before),
+                     SignedShare (c.Share (after - before))});
+    };
+    total ("Total polygons", c.total.before, c.total.after, true, true);
+    total ("Total elements", c.earlier.elements, c.later.elements, true, true);
+    for (const KindChange& k : c.kinds)
+        if (k.polygons.Difference () != 0 || k.presence != Presence::Both)
+            total ("  " + k.kind, k.polygons.before, k.polygons.after, k.presence != Presence::New,
+                   k.presence != Presence::Gone);
+    out += totals.Text ();
 
     std::vector<Line> lines;
     for (const PartChange& p : c.parts)
@@ -103,13 +150,13 @@ std::string ComparisonText (const Comparison& c, const std::string& laterLabel)
         out += "(no library part changed";
         out += c.hasElements ? ", nor any of the heaviest elements)\n" : ")\n";
     } else {
-        out += " # " + Column ("Change", 9) + Column ("Library part or element", 26) + Column ("Earlier", 12, true) +
-               Column ("Later", 12, true) + Column ("Difference", 13, true) + "\n";
+        NumberTable changes (3 + 9, 3, 12);
+        changes.Row (" # " + Column ("Change", 9), "Library part or element", {"Earlier", "Later", "Difference"});
         Int32 rank = 0;
         for (const Line& line : lines)
-            out += Column (std::to_string (++rank), 2, true) + " " + Column (line.change, 9) + Column (line.what, 26) +
-                   Column (line.before, 12, true) + Column (line.after, 12, true) +
-                   Column (Signed (line.difference), 13, true) + "\n";
+            changes.Row (Column (std::to_string (++rank), 2, true) + " " + Column (line.change, 9), line.what,
+                         {line.before, line.after, Signed (line.difference)});
+        out += changes.Text ();
     }
     std::string counts = "Parts: " + Count (c.partsLighter) + " lighter, " + Count (c.partsHeavier) + " heavier, " +
                          Count (c.partsNew) + " new, " + Count (c.partsGone) + " gone, " + Count (c.partsUnchanged) +

@@ -57,8 +57,14 @@ void CompareKinds (const CensusData& e, const CensusData& l, Comparison& c)
         row.elementsAfter += k.elements;
         row.polygons.after += k.polygons;
     }
-    for (auto& [type, row] : byType)
+    // An export lists every reported kind, counted or not: a kind appears when it is first counted.
+    for (auto& [type, row] : byType) {
+        if (row.presence == Presence::Both && row.elementsBefore == 0 && row.elementsAfter > 0)
+            row.presence = Presence::New;
+        else if (row.presence == Presence::Both && row.elementsAfter == 0 && row.elementsBefore > 0)
+            row.presence = Presence::Gone;
         c.kinds.push_back (std::move (row));
+    }
     OrderByChange (c.kinds, [] (const KindChange& k) { return k.type; });
 }
 

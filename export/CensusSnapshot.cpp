@@ -153,5 +153,7 @@ CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now)
                 story.kinds.push_back ({type, ElemID_To_Name (type), totals.elemsPerType[type], totals.polysPerType[type]});
         s.stories.push_back (std::move (story));
     }
+    AddStoryNames (s);
+    AddHeaviestElements (s, census);
     return s;
 }

@@ -5,8 +5,9 @@
 // Parts: every library-part row of the five library-part kinds in one list, heaviest first
 // (polygons descending, then the census's own tie-break, then kind). Kinds: the reported kinds in
 // report order. Stories: ascending by index, only stories with counted elements.
-// Making one calls the host only for texts (kind and level names, the project's name); a failing
-// call leaves that text empty. Host main thread only.
+// Elements: the census's heaviest, heaviest first. Making one calls the host only for texts (kind
+// and level names, the project's and the stories' names, the heaviest elements' IFC identities);
+// a failing call leaves that text empty. Host main thread only.
 #pragma once
 
 #include "census/RefreshData.h"
@@ -30,13 +31,13 @@ struct SnapshotPart {
     std::string guid;
     Int32 placements = 0;
     Int64 polygons = 0;
-    Int16 level = DetLevNone;       // detail-level code: 0..2 a level, 3 keep, 4 default, 5 none
-    std::string levelName;          // empty for code 5
-    std::vector<Int16> offered;     // levels 0..2 the part offers
-    bool lowerOffered = false;      // a level with less detail than the one in force is offered
-    std::vector<Int32> stories;     // story numbers of its placements, ascending
-    Int32 libInd = 0;               // the part's index in the host's library
-    Int16 inForce = -1;             // the level 0..2 its placements are at; -1 when not one level
+    Int16 level = DetLevNone;     // detail-level code: 0..2 a level, 3 keep, 4 default, 5 none
+    std::string levelName;        // empty for code 5
+    std::vector<Int16> offered;   // levels 0..2 the part offers
+    bool lowerOffered = false;    // a level with less detail than the one in force is offered
+    std::vector<Int32> stories;   // story numbers of its placements, ascending
+    Int32 libInd = 0;             // the part's index in the host's library
+    Int16 inForce = -1;           // the level 0..2 its placements are at; -1 when not one level
     // Polygons at each level offered, when they were worked out (LevelSavings.h); empty otherwise.
     std::vector<SnapshotLevel> levels;
     bool levelsEstimated = false;   // scaled from one placement: its placements differ
@@ -52,9 +53,25 @@ struct SnapshotStoryKind {
 struct SnapshotStory {
     Int16 index = 0;
     Int32 number = 0;   // as the user sees it
+    std::string name;   // as the host has it; empty when it has none
     Int32 elements = 0;
     Int64 polygons = 0;
     std::vector<SnapshotStoryKind> kinds;   // kinds with counted elements, in report order
+};
+
+// One of the heaviest individual elements (census/HeavyElements.h), of any kind.
+struct SnapshotElement {
+    API_ElemTypeID type = 0;   // census type (33 a stair)
+    std::string kind;
+    Int16 storyIndex = 0;
+    Int32 storyNumber = 0;
+    std::string storyName;
+    std::string uniqueId;   // the host's element kind and index, "6:12"
+    std::string part;       // a placement's library part; empty otherwise or when unreadable
+    Int64 polygons = 0;
+    bool fromIfc = false;   // imported from IFC: the two below are the entity's
+    std::string ifcGlobalId;
+    std::string ifcName;
 };
 
 struct CensusSnapshot {
@@ -69,7 +86,8 @@ struct CensusSnapshot {
     std::vector<SnapshotStory> stories;
     // Savings per level were worked out (a part without levels then has none to offer).
     bool levelsWorkedOut = false;
-    BudgetPlan plan;   // made when a budget was given (BudgetPlan.h)
+    BudgetPlan plan;                         // made when a budget was given (BudgetPlan.h)
+    std::vector<SnapshotElement> elements;   // the heaviest elements, heaviest first
 
     // Percent of the total (0 when the total is 0).
     double Share (Int64 polygons) const;
@@ -79,6 +97,14 @@ struct CensusSnapshot {
 
 // Makes the snapshot of `census`; `now` is the export's time (seconds since 1970, UTC).
 CensusSnapshot MakeSnapshot (const RefreshData& census, Int64 now);
+
+// Parts of MakeSnapshot (SnapshotElements.cpp). The stories' names, from the host's story list
+// (left empty when the host does not answer).
+void AddStoryNames (CensusSnapshot& snapshot);
+// The census's heaviest elements, with their stories' names (AddStoryNames first) and, for an
+// element imported from IFC, the entity's GlobalId and Name: one host call per element kept
+// ('GIFC'); a failing call leaves the element without them.
+void AddHeaviestElements (CensusSnapshot& snapshot, const RefreshData& census);
 
 // The time an export is stamped with: SOURCE_DATE_EPOCH when set (reproducible output), else now.
 Int64 ExportTime ();

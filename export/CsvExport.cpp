@@ -65,7 +65,7 @@ std::string StoriesCsv (const CensusSnapshot& s)
         if (!StoriesOfKind (s, kind.type).empty ())
             kinds.push_back (&kind);
 
-    std::vector<std::string> header = {"story_index", "story_number", "elements", "polygons"};
+    std::vector<std::string> header = {"story_index", "story_number", "story_name", "elements", "polygons"};
     for (const SnapshotKind* kind : kinds) {
         header.push_back (Text (kind->name + " elements"));
         header.push_back (Text (kind->name + " polygons"));
@@ -73,7 +73,8 @@ std::string StoriesCsv (const CensusSnapshot& s)
     std::string out = CsvRecord (header);
     for (const SnapshotStory& story : s.stories) {
         std::vector<std::string> fields = {std::to_string (story.index), std::to_string (story.number),
-                                           std::to_string (story.elements), std::to_string (story.polygons)};
+                                           Text (story.name), std::to_string (story.elements),
+                                           std::to_string (story.polygons)};
         for (const SnapshotKind* kind : kinds) {
             Int32 elements = 0;
             Int64 polygons = 0;
@@ -85,5 +86,18 @@ std::string StoriesCsv (const CensusSnapshot& s)
         }
         out += CsvRecord (fields);
     }
+    return out;
+}
+
+std::string ElementsCsv (const CensusSnapshot& s)
+{
+    std::string out = CsvRecord ({"rank", "kind", "story_index", "story_number", "story_name", "unique_id", "part",
+                                  "polygons", "share_percent", "ifc_global_id", "ifc_name"});
+    Int32 rank = 0;
+    for (const SnapshotElement& e : s.elements)
+        out += CsvRecord ({std::to_string (++rank), Text (e.kind), std::to_string (e.storyIndex),
+                           std::to_string (e.storyNumber), Text (e.storyName), Text (e.uniqueId), Text (e.part),
+                           std::to_string (e.polygons), ExportText::Fixed (s.Share (e.polygons), 3),
+                           Text (e.ifcGlobalId), Text (e.ifcName)});
     return out;
 }

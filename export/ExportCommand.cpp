@@ -74,7 +74,7 @@ void RegisterExportCommand ()
 std::vector<std::string> CsvExportFiles (const std::string& path)
 {
     const std::string stem = path.substr (0, path.size () - 4);
-    return {path, stem + "-kinds.csv", stem + "-stories.csv"};
+    return {path, stem + "-kinds.csv", stem + "-stories.csv", stem + "-elements.csv"};
 }
 
 GSErrCode ExportCensus (const std::string& path, const ExportOptions& options, std::string* error)
@@ -102,7 +102,8 @@ GSErrCode ExportCensus (const std::string& path, const ExportOptions& options, s
         const std::string bom = options.byteOrderMark ? CsvByteOrderMark : "";
         written = WriteFilesAtomically ({{names[0], bom + PartsCsv (snapshot)},
                                          {names[1], bom + KindsCsv (snapshot)},
-                                         {names[2], bom + StoriesCsv (snapshot)}},
+                                         {names[2], bom + StoriesCsv (snapshot)},
+                                         {names[3], bom + ElementsCsv (snapshot)}},
                                         error);
     } else if (extension == "json") {
         written = WriteFileAtomically (path, CensusJson (snapshot), error);

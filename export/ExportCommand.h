@@ -1,7 +1,8 @@
 // The add-on's second menu command, "Export Census…": asks the host's save-file dialog for a file
 // (with a field for a polygon budget and a check box for a byte order mark in CSV files) and
 // writes the last census there as CSV, JSON or HTML, by the file's extension (NAME.csv holds the
-// parts; NAME-kinds.csv and NAME-stories.csv beside it, the three written as one, all or none).
+// parts; NAME-kinds.csv, NAME-stories.csv and NAME-elements.csv beside it, the four written as
+// one, all or none).
 //
 // Every export carries what each part would have at each detail level it offers, measured then
 // (LevelSavings.h, under the host's progress window; a cancel there writes nothing), and with a
@@ -30,7 +31,8 @@ struct ExportOptions {
     bool byteOrderMark = false;   // CSV files begin with the UTF-8 byte order mark
 };
 
-// The files a CSV export of `path` (NAME.csv) writes: NAME.csv, NAME-kinds.csv, NAME-stories.csv.
+// The files a CSV export of `path` (NAME.csv) writes: NAME.csv, NAME-kinds.csv, NAME-stories.csv,
+// NAME-elements.csv.
 std::vector<std::string> CsvExportFiles (const std::string& path);
 
 // Writes the current census to `path` in the format its extension names. Answers NoError, or an

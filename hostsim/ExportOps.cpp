@@ -57,7 +57,8 @@ GSErrCode SaveFileDialog (API_Client c, API_SaveFileDialog* dialog)
     return NoError;
 }
 
-// 'PRJN': par1 the record; the project file's name without folder and extension.
+// 'PRJN': par1 the record; the project file's name without folder and extension, or the name an
+// imported model goes by until it is saved.
 GSErrCode ProjectInfo (Host& host, AddonClient&, void* par1, void*)
 {
     auto* info = static_cast<API_ProjectInfo*> (par1);
@@ -70,6 +71,8 @@ GSErrCode ProjectInfo (Host& host, AddonClient&, void* par1, void*)
     const auto dot = name.rfind ('.');
     if (dot != std::string::npos && dot > 0)
         name.erase (dot);
+    if (host.project.path.empty ())
+        name = host.project.importedName;
     std::memset (info, 0, sizeof (API_ProjectInfo));
     std::snprintf (info->name, sizeof info->name, "%s", name.c_str ());
     return NoError;

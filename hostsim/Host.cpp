@@ -42,6 +42,7 @@ Host::Host ()
     InstallSelectionOps (*this, table);
     InstallProgressOps (*this, table);
     InstallModelOps (*this, table);
+    InstallIfcIdentityOps (*this, table);
 }
 
 Host::~Host ()

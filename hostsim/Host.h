@@ -186,6 +186,7 @@ void InstallSelectionOps (Host& host, API_HostTable& table);
 void InstallProgressOps (Host& host, API_HostTable& table);
 void InstallModelOps (Host& host, API_HostTable& table);
 void InstallExportOps (Host& host, API_HostTable& table);
+void InstallIfcIdentityOps (Host& host, API_HostTable& table);
 
 // The four-character text of a selector ("GDAT"), the failure switch's name for it.
 std::string SelectorName (UInt32 code);

@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace HostSim {
 
@@ -67,13 +69,14 @@ void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
                                 : "No library part offers a level that saves polygons.",
                           79);
     } else {
-        lines << " # " << Column ("Library part", 24) << " " << Column ("Level change", 20) << Column ("Saves", 12, true)
-              << Column ("Total after", 14, true) << "\n";
+        lines << " # " << Column ("Library part", 24) << " " << Column ("Level change", 20)
+              << Column ("Saves", 12, true) << Column ("Total after", 14, true) << "\n";
         int n = 0;
         for (const nlohmann::json& step : steps) {
             const nlohmann::json& from = step.at ("from");
-            const std::string change = (from.at ("name").is_string () ? from.at ("name").get<std::string> () : "mixed") +
-                                       " \xE2\x86\x92 " + step.at ("to").at ("name").get<std::string> ();
+            const std::string change =
+                (from.at ("name").is_string () ? from.at ("name").get<std::string> () : "mixed") + " \xE2\x86\x92 " +
+                step.at ("to").at ("name").get<std::string> ();
             lines << Column (std::to_string (++n), 2, true) << " " << Column (step.at ("name").get<std::string> (), 24)
                   << " " << Column (change, 20)
                   << Column ((step.value ("estimated", false) ? "~" : "") +
@@ -83,11 +86,11 @@ void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
         }
     }
     if (meets && !steps.empty ()) {
-        lines << Wrapped ("After " + std::to_string (steps.size ()) + (steps.size () == 1 ? " change: " : " changes: ") +
-                              GroupedForUser (totalAfter, 0) + " polygons, " +
-                              GroupedForUser (100.0 * totalAfter / plan.at ("budget").get<double> (), 1) +
-                              "% of the budget.",
-                          79);
+        lines << Wrapped (
+            "After " + std::to_string (steps.size ()) + (steps.size () == 1 ? " change: " : " changes: ") +
+                GroupedForUser (totalAfter, 0) + " polygons, " +
+                GroupedForUser (100.0 * totalAfter / plan.at ("budget").get<double> (), 1) + "% of the budget.",
+            79);
     } else if (!meets) {
         std::string rest;
         for (const nlohmann::json& weight : plan.at ("remaining"))
@@ -101,6 +104,88 @@ void PrintPlan (const nlohmann::json& plan, std::ostream& lines)
                               GroupedForUser (plan.at ("shortBy").get<double> (), 0) + " over the budget." +
                               (rest.empty () ? "" : " What carries the rest: " + rest + "."),
                           79);
+    }
+}
+
+// The last `count` characters of `text` (all of it when shorter).
+std::string Tail (const std::string& text, size_t count)
+{
+    size_t start = text.size (), chars = 0;
+    while (start > 0 && chars < count) {
+        --start;
+        if ((static_cast<unsigned char> (text[start]) & 0xC0) != 0x80)
+            ++chars;
+    }
+    return text.substr (start);
+}
+
+// The parts' names as the table shows them, `width` characters each. Rows of one kind whose names
+// would read the same (equal, or cut alike) end in as much of their unique IDs as tells them apart.
+std::vector<std::string> PartNameColumns (const std::vector<const nlohmann::json*>& parts, size_t width)
+{
+    std::vector<std::string> shown;
+    for (const nlohmann::json* part : parts)
+        shown.push_back (Column (part->at ("name").get<std::string> (), width));
+    for (size_t i = 0; i < parts.size (); ++i) {
+        std::vector<size_t> alike{i};
+        for (size_t j = 0; j < parts.size (); ++j)
+            if (j != i && shown[j] == shown[i] && parts[j]->at ("kind") == parts[i]->at ("kind"))
+                alike.push_back (j);
+        if (alike.size () == 1)
+            continue;
+        // The shortest tail of the unique IDs (4 to 12 characters) that differs between them all.
+        size_t tail = 4;
+        for (; tail < 12; ++tail) {
+            std::vector<std::string> tails;
+            for (size_t k : alike)
+                tails.push_back (Tail (parts[k]->at ("uniqueId").get<std::string> (), tail));
+            std::sort (tails.begin (), tails.end ());
+            if (std::adjacent_find (tails.begin (), tails.end ()) == tails.end ())
+                break;
+        }
+        for (size_t k : alike) {
+            const std::string id = parts[k]->at ("uniqueId").get<std::string> ();
+            const std::string tag = Tail (id, tail).size () < id.size () ? "\xE2\x80\xA6" + Tail (id, tail) : id;
+            const size_t tagWidth = TextWidth (GS::VisibleText (tag, GS::VisibleFor::Terminal));
+            const size_t nameWidth = width > tagWidth + 4 ? width - tagWidth - 1 : 3;
+            shown[k] = Column (Column (parts[k]->at ("name").get<std::string> (), nameWidth) + " " + tag, width);
+        }
+    }
+    return shown;
+}
+
+// The heaviest individual elements, within 80 columns: rank, name (the IFC name, else the library
+// part's, else the kind), kind, story (number and name), polygons, share and unique ID, which
+// tells apart rows whose names read alike.
+void PrintHeaviestElements (const nlohmann::json& doc, std::ostream& lines)
+{
+    if (!doc.contains ("heaviestElements"))
+        return;
+    const nlohmann::json& elements = doc.at ("heaviestElements");
+    lines << "-- Heaviest elements --\n";
+    if (elements.empty ()) {
+        lines << "(no element counted has polygons)\n";
+        return;
+    }
+    lines << " # " << Column ("Element", 21) << " " << Column ("Kind", 8) << " " << Column ("Story", 16)
+          << Column ("Polygons", 10, true) << Column ("Share", 8, true) << "  Unique ID\n";
+    int rank = 0;
+    for (const nlohmann::json& e : elements) {
+        if (++rank > SummaryElements)
+            break;
+        std::string name = e.at ("kind").get<std::string> ();
+        if (e.at ("part").is_string ())
+            name = e.at ("part").get<std::string> ();
+        if (e.at ("ifcName").is_string () && !e.at ("ifcName").get<std::string> ().empty ())
+            name = e.at ("ifcName").get<std::string> ();
+        const std::string storyName = e.at ("storyName").get<std::string> ();
+        const std::string story =
+            std::to_string (e.at ("story").get<int> ()) + (storyName.empty () ? std::string () : " " + storyName);
+        lines << Column (std::to_string (rank), 2, true) << " " << Column (name, 21) << " "
+              << Column (e.at ("kind").get<std::string> (), 8) << " " << Column (story, 16)
+              << Column (GroupedForUser (e.at ("polygons").get<double> (), 0), 10, true)
+              << Column (GroupedForUser (e.at ("share").get<double> (), 1) + "%", 8, true) << "  "
+              << GS::VisibleText (e.at ("uniqueId").get<std::string> (), GS::VisibleFor::Terminal) << "\n";
     }
 }
 
@@ -130,7 +215,7 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
     std::ostringstream lines;
     try {
         // One row a part, within 80 columns: rank, name, kind, placements, polygons, share, and
-        // the most a lower detail level saves, with that level.
+        // whether the part offers a lower detail level than the one it is at.
         lines << "-- Heaviest library parts --\n";
         if (parts.empty ()) {
             lines << "(the census met no library part)\n";
@@ -138,22 +223,37 @@ bool PrintPartsSummary (const std::string& jsonPath, std::ostream& out, std::str
             lines << " # " << Column ("Library part", 24) << " " << Column ("Kind", 8) << Column ("Placed", 7, true)
                   << Column ("Polygons", 11, true) << Column ("Share", 8, true) << "  Saves at level\n";
         }
+        std::vector<const nlohmann::json*> shownParts;
+        for (const nlohmann::json& part : parts)
+            if (shownParts.size () < SummaryParts)
+                shownParts.push_back (&part);
+        const std::vector<std::string> names = PartNameColumns (shownParts, 24);
         int rank = 0;
-        for (const nlohmann::json& part : parts) {
-            if (++rank > SummaryParts)
-                break;
-            lines << Column (std::to_string (rank), 2, true) << " " << Column (part.at ("name").get<std::string> (), 24)
-                  << " " << Column (part.at ("kind").get<std::string> (), 8)
+        for (const nlohmann::json* shown : shownParts) {
+            const nlohmann::json& part = *shown;
+            lines << Column (std::to_string (rank + 1), 2, true) << " " << names[static_cast<size_t> (rank)] << " "
+                  << Column (part.at ("kind").get<std::string> (), 8)
                   << Column (GroupedForUser (part.at ("placements").get<double> (), 0), 7, true)
                   << Column (GroupedForUser (part.at ("polygons").get<double> (), 0), 11, true)
                   << Column (GroupedForUser (part.at ("share").get<double> (), 1) + "%", 8, true) << "  "
                   << Trimmed (Column (SavesText (part), 16)) << "\n";
+            ++rank;
         }
         if (doc.contains ("plan") && doc["plan"].is_object ())
             PrintPlan (doc["plan"], lines);
     } catch (const nlohmann::json::exception& e) {
-        *error = jsonPath + ": expected parts with name, kind, placements, polygons, share, lowerLevelOffered and "
-                            "levels, and a plan with budget, steps and totals (" +
+        *error = jsonPath +
+                 ": expected parts with name, kind, uniqueId, placements, polygons, share, lowerLevelOffered "
+                 "and levels, and a plan with budget, steps and totals (" +
+                 e.what () + ")";
+        return false;
+    }
+    try {
+        PrintHeaviestElements (doc, lines);
+    } catch (const nlohmann::json::exception& e) {
+        *error = jsonPath +
+                 ": $.heaviestElements: expected kind, story, storyName, uniqueId, part, polygons, share and "
+                 "ifcName (" +
                  e.what () + ")";
         return false;
     }

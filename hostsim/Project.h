@@ -12,6 +12,7 @@
 #include "api/APIdefs.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,6 +45,13 @@ struct Element {
     // placements: own parameter values by name (text parameters), overriding the part's defaults
     ParamValues paramValues;
 };
+
+// Where an element imported from IFC came from, as the import noted it in the project file.
+struct IfcIdentity {
+    std::string globalId;
+    std::string name;
+};
+using IfcIdentities = std::map<std::pair<API_ElemTypeID, Int32>, IfcIdentity>;   // by kind and index
 
 struct Selection {
     Int32 kind = 0;             // 0 nothing, 1 elements, 2 and above a marquee
@@ -83,6 +91,14 @@ struct Project {
     // The project file's text as loaded: saving writes back what did not change, so members this
     // host does not read, number spellings and layout survive. Empty for a project made in code.
     ProjectText fileText;
+    // The model came from an IFC file: imported now, or a project file the importer wrote (one
+    // with `ifcImport`). Its elements' IFC identities are the `ifc` members of fileText's
+    // elements, read once when first asked for (ifcIdentities, shared by copies of the project).
+    bool ifcImported = false;
+    mutable std::shared_ptr<const IfcIdentities> ifcIdentities;
+    // A model imported from IFC and not yet saved goes by this name: the IFC project's Name, else
+    // the IFC file's name without extension. Not part of the project file.
+    std::string importedName;
     ParamSession paramSession;                           // not part of the project file
     // Not part of the project file: the file the model was opened from (a project file, or the IFC
     // file it was imported from) as it was then, which no export or --save-as writes over; and the

@@ -790,6 +790,9 @@ Project ProjectReader::ReadProject (element root) const
                                       : version->get_uint64 ().value_unsafe () != UInt64 (ProjectFileVersion)))
         Expected (f, "$.version", "the project file version " + std::to_string (ProjectFileVersion), *version);
     Project p;
+    element imported;   // the importer's notes: the model came from an IFC file
+    p.ifcImported = root.get_object ().value_unsafe ().at_key ("ifcImport").get (imported) == simdjson::SUCCESS &&
+                    imported.is_object ();
     if (const element* m = o[Stories])
         ReadStories (f, *m, p);
     ReadCurrentStory (f, o, p);

@@ -1,5 +1,6 @@
 // Table entries for stories, windows and databases, answered from the project model:
-// 'GSTO' story settings (with a new block of API_StoryType the caller releases), 'CSTO' make a
+// 'GSTO' story settings (with a new block of API_StoryType the caller releases; a name longer than
+// the record's field is cut at a byte), 'CSTO' make a
 // story current, 'GWIN' current window, 'CHWD' bring up a window, 'GDAT' current database,
 // 'CDAT' make a database current. A window or database record of type 0 or below is refused.
 // The failure switch is consulted by selector in Host::Dispatch.
@@ -7,6 +8,7 @@
 
 #include "gs/MemoryHandle.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace HostSim {
@@ -28,6 +30,9 @@ GSErrCode GetStorySettings (Host& host, AddonClient&, void* par1, void*)
     for (size_t i = 0; i < stories.size (); ++i) {
         records[i].index = stories[i].index;
         records[i].level = stories[i].level;
+        std::memset (records[i].uName, 0, sizeof records[i].uName);
+        std::memcpy (records[i].uName, stories[i].name.data (),
+                     std::min (stories[i].name.size (), sizeof records[i].uName - 1));
     }
     std::memset (info, 0, sizeof (API_StoryInfo));
     // A project without stories answers the empty range 0 .. -1.

@@ -9,6 +9,7 @@
 
 #include "CarveFaceInput.h"
 #include "IfcBodies.h"
+#include "OpeningCuts.h"
 #include "PlanarFaces.h"
 
 #include <ifcpp/IFC4/include/IfcElement.h>
@@ -140,7 +141,7 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
                     if (!representation)
                         throw std::runtime_error (which + " lists a representation that is not there");
             }
-            impl->converter->subtractOpenings (element, shape);
+            result.uncutOpenings = CutOpenings (*impl->converter, element, shape);
         }
         for (const auto& representation : shape->m_vec_representations)
             for (const auto& item : representation->m_vec_item_data)

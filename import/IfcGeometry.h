@@ -17,8 +17,9 @@ class BuildingModel;
 namespace Import {
 
 struct ProductPolygons {
-    std::vector<int32_t> bodies;   // polygons of each body (a closed or open mesh), in the file's order
-    std::string failure;           // the library's reason when the product gave no body; empty otherwise
+    std::vector<int32_t> bodies;          // polygons of each body (a closed or open mesh), in the file's order
+    std::string failure;                  // the library's reason when the product gave no body; empty otherwise
+    std::vector<int32_t> uncutOpenings;   // openings that could not be cut (OpeningCuts.h), by id
 };
 
 class IfcGeometry {

@@ -1,14 +1,15 @@
 // The importer: check and index the text; convert the products its classes name at two
 // tessellations from small parts of the file (StepPart, IfcGeometry; a part at a time per thread)
 // while one thread walks the model's skeleton (IfcModel), then the few the walk counts otherwise;
-// then build the project: stories, library parts (one per type object, shared body or product,
-// and per distinct body signature), elements by kind in entity order, and the file text of
-// provenance members.
+// then build the project: stories, library parts (one per type object, shared body, or class and
+// name of untyped placements, and per distinct body signature), elements by kind in entity order,
+// and the file text of provenance members.
 #include "IfcImport.h"
 
 #include "BodyExpansion.h"
 #include "IfcGeometry.h"
 #include "IfcModel.h"
+#include "MemoryWatch.h"
 #include "StepPart.h"
 #include "StepScan.h"
 #include "hostsim/ProjectFile.h"
@@ -49,6 +50,7 @@ struct Levels {
     std::vector<int32_t> detailed;
     std::vector<int32_t> simple;
     std::string failure;
+    std::vector<int32_t> uncut;   // openings not cut from the detailed bodies
 };
 
 // The model's own project file text with the import's notes added where they belong: "ifcImport"
@@ -95,6 +97,13 @@ std::string BaseName (const std::string& path)
     return slash == std::string::npos ? path : path.substr (slash + 1);
 }
 
+// A file's name without its last extension (a name that is all extension keeps it).
+std::string WithoutExtension (const std::string& file)
+{
+    const auto dot = file.rfind ('.');
+    return dot == std::string::npos || dot == 0 ? file : file.substr (0, dot);
+}
+
 // At most MaxText bytes, cut at a character boundary, without zero bytes.
 std::string HostText (std::string text)
 {
@@ -123,6 +132,33 @@ struct Job {
     bool simple = false;
     const std::vector<int32_t>* voids = nullptr;
 };
+
+// Each of jobs[begin, end) whose body reaches an entity in `unread` gets the library's message as the
+// reason it has no body (all of them when the library did not say which entity).
+void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::vector<Job>& jobs, size_t begin,
+                           size_t end, const std::vector<IfcModel::ReadError>& unread,
+                           std::vector<std::string>& refused)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (!refused[i].empty ())
+            continue;
+        std::vector<uint32_t> roots{static_cast<uint32_t> (index.Find (jobs[i].id))};
+        if (jobs[i].voids != nullptr)
+            for (const int32_t relation : *jobs[i].voids)
+                roots.push_back (static_cast<uint32_t> (index.Find (relation)));
+        const std::vector<uint32_t> reach = part.Reach (roots);
+        for (const IfcModel::ReadError& e : unread) {
+            const size_t at = index.Find (e.id);
+            if (e.id != 0 && (at == StepIndex::npos || !std::binary_search (reach.begin (), reach.end (), at)))
+                continue;
+            refused[i] = at == StepIndex::npos ? "the IFC library could not read its part of the file: " + e.message
+                                               : "line " + std::to_string (index.entities[at].line) + ", #" +
+                                                     std::to_string (e.id) + " " + index.ClassOf (index.entities[at]) +
+                                                     ": the IFC library could not read it: " + e.message;
+            break;
+        }
+    }
+}
 
 // Both tessellations (the coarse one where asked) of every job, in the order of `jobs`, on
 // `threads` threads. Each thread has the library read a part of the file at a time (some products
@@ -187,11 +223,15 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                         roots.push_back (static_cast<uint32_t> (index.Find (relation)));
             }
             std::string problem;
-            const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem);
+            std::vector<IfcModel::ReadError> unread;
+            const std::shared_ptr<BuildingModel> library = IfcModel::ReadPart (part.Closure (roots), &problem, &unread);
             if (library == nullptr) {
                 fail (k + 1, problem);
                 break;
             }
+            // What the library could not read of the part costs the products that use it their body.
+            if (!unread.empty ())
+                RefuseWhatUsesUnread (index, part, jobs, begin, end, unread, refused);
             auto detailed = std::make_unique<IfcGeometry> (library, DetailedVerticesPerCircle);
             auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
             detailed->KeepMeshes (options.keepMeshes);
@@ -206,6 +246,7 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
                 levels.failure = std::move (d.failure);
+                levels.uncut = std::move (d.uncutOpenings);
                 // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
                 if (jobs[i].simple && !levels.detailed.empty ()) {
                     levels.simple = simple->Convert (jobs[i].id).bodies;
@@ -243,25 +284,34 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
     return true;
 }
 
-struct PartKey {
-    std::string source;   // "type", "map" or "own"
-    int32_t id = 0;
-    bool operator<(const PartKey& o) const { return std::tie (source, id) < std::tie (o.source, o.id); }
-};
-
-// The library part a placement belongs to: its type object, else its mapped item's source, else
-// one part of its own (the element's id).
-PartKey PartKeyOf (const ProductInfo& r, int32_t elementId)
-{
-    return r.type != 0        ? PartKey{"type", r.type}
-           : r.mapSource != 0 ? PartKey{"map", r.mapSource}
-                              : PartKey{"own", elementId};
-}
-
 struct PartVariant {
     std::vector<int32_t> detailed, simple;
     bool operator<(const PartVariant& o) const { return std::tie (detailed, simple) < std::tie (o.detailed, o.simple); }
 };
+
+struct PartKey {
+    std::string source;   // "type", "map" or "own"
+    int32_t id = 0;       // the type object or representation map; 0 for "own"
+    // "own": the class, name and bodies that placements without a type or shared body share.
+    std::string ownClass, ownName;
+    PartVariant ownBodies;
+    bool operator<(const PartKey& o) const
+    {
+        return std::tie (source, id, ownClass, ownName, ownBodies) <
+               std::tie (o.source, o.id, o.ownClass, o.ownName, o.ownBodies);
+    }
+};
+
+// The library part a placement belongs to: its type object, else its mapped item's source, else
+// the part of every placement of its class and name with the same bodies.
+PartKey PartKeyOf (const ProductInfo& r, const PartVariant& bodies)
+{
+    if (r.type != 0)
+        return PartKey{"type", r.type, {}, {}, {}};
+    if (r.mapSource != 0)
+        return PartKey{"map", r.mapSource, {}, {}, {}};
+    return PartKey{"own", 0, r.ifcClass, r.name, bodies};
+}
 
 std::string KindWord (Kind k)
 {
@@ -305,6 +355,13 @@ std::vector<std::string> ImportReport::Warnings () const
         lines.push_back (Summary ());
         lines.push_back ("#" + std::to_string (withoutGeometry.front ().id) + ": " + withoutGeometry.front ().reason);
     }
+    if (!uncutOpenings.empty ()) {
+        const UncutOpening& first = uncutOpenings.front ();
+        lines.push_back (
+            std::to_string (uncutOpenings.size ()) + (uncutOpenings.size () == 1 ? " opening" : " openings") +
+            " could not be cut (kept uncut), first: #" + std::to_string (first.opening) + " (line " +
+            std::to_string (first.line) + ") in #" + std::to_string (first.element) + " " + first.elementClass);
+    }
     if (withoutStorey != 0)
         lines.push_back (std::to_string (withoutStorey) + (withoutStorey == 1 ? " element stands" : " elements stand") +
                          " on no storey; put on story 0");
@@ -341,8 +398,13 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
         return unreadable ("it is a folder");
     }
     std::string text;
-    if (S_ISREG (st.st_mode) && st.st_size > 0)
-        text.reserve (static_cast<size_t> (st.st_size));
+    try {
+        if (S_ISREG (st.st_mode) && st.st_size > 0)
+            text.reserve (static_cast<size_t> (st.st_size));
+    } catch (const std::bad_alloc&) {
+        ::close (fd);
+        return unreadable ("out of memory for its text");
+    }
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read (fd, buffer, sizeof buffer);
@@ -355,14 +417,21 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
         }
         if (n == 0)
             break;
-        text.append (buffer, static_cast<size_t> (n));
+        try {
+            text.append (buffer, static_cast<size_t> (n));
+        } catch (const std::bad_alloc&) {
+            ::close (fd);
+            return unreadable ("out of memory for its text");
+        }
     }
     ::close (fd);
     return ImportIfcText (path, std::move (text), project, report, error, options);
 }
 
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
-                            std::string* error, const ImportOptions& options)
+namespace {
+
+ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim::Project* project,
+                              ImportReport* report, std::string* error, const ImportOptions& options)
 {
     if (options.progress)
         options.progress (0, 0);   // reading the file
@@ -464,6 +533,10 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
     Json doc = Json::object ();
     doc["version"] = 1;
     doc["ifcImport"] = Json{{"file", BaseName (name)}, {"schema", index.schema}};
+    if (!model->projectName.empty ())
+        doc["ifcImport"]["project"] = model->projectName;
+    p.ifcImported = true;
+    p.importedName = model->projectName.empty () ? WithoutExtension (BaseName (name)) : HostText (model->projectName);
 
     // Stories: by elevation; those below zero get negative indexes. None in the file: one story.
     std::map<int32_t, Int16> storyOf;
@@ -514,7 +587,11 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         g.simple.insert (g.simple.end (), l.simple.begin (), l.simple.end ());
         if (l.detailed.empty () && product.hasBody)
             result.withoutGeometry.push_back ({product.id, product.ifcClass, lineOf (product.id), l.failure});
+        for (const int32_t opening : l.uncut)
+            result.uncutOpenings.push_back ({opening, lineOf (opening), product.id, product.ifcClass});
     }
+    std::sort (result.uncutOpenings.begin (), result.uncutOpenings.end (),
+               [] (const UncutOpening& a, const UncutOpening& b) { return a.opening < b.opening; });
     for (auto& [id, g] : elements)
         if (g.detailed.empty () && g.root != nullptr && !g.root->hasBody && g.parts.empty ())
             result.withoutGeometry.push_back ({id, g.root->ifcClass, lineOf (id), "no 3D body in the file"});
@@ -536,7 +613,8 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         const Int32 kind = static_cast<Int32> (g.root->kind);
         if (kind < 4 || kind > 7)
             continue;
-        placements.push_back ({id, &g, PartKeyOf (*g.root, id), PartVariant{g.detailed, g.simple}});
+        placements.push_back (
+            {id, &g, PartKeyOf (*g.root, PartVariant{g.detailed, g.simple}), PartVariant{g.detailed, g.simple}});
         const PartVariant& v = placements.back ().variant;
         auto& seen = variantsInOrder[placements.back ().key];
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
@@ -632,7 +710,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
                 e.story = p.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
-                const PartKey key = PartKeyOf (r, id);
+                const PartKey key = PartKeyOf (r, PartVariant{g->detailed, g->simple});
                 e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {
@@ -661,10 +739,48 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
             missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
         doc["ifcImport"]["withoutGeometry"] = std::move (missing);
     }
+    if (!result.uncutOpenings.empty ()) {
+        Json uncut = Json::array ();
+        for (const UncutOpening& u : result.uncutOpenings)
+            uncut.push_back ("#" + std::to_string (u.opening) + " in #" + std::to_string (u.element) + " " +
+                             u.elementClass);
+        doc["ifcImport"]["uncutOpenings"] = std::move (uncut);
+    }
     p.fileText.assign (TextWithNotes (p, doc));
     *project = std::move (p);
     *report = std::move (result);
     return ImportStatus::Done;
+}
+
+}   // namespace
+
+// The import into a project of its own, given to the caller only when it is whole: an allocation
+// that failed anywhere, even where the library caught it, fails the import (MemoryWatch.h).
+ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+                            std::string* error, const ImportOptions& options)
+{
+    const std::string outOfMemory =
+        name + ": out of memory: an allocation failed while importing (the IFC library may have gone on without a "
+               "part of the file); nothing was imported";
+    MemoryWatch watch;
+    HostSim::Project imported;
+    ImportReport result;
+    ImportStatus status;
+    try {
+        status = ImportUnwatched (name, std::move (text), &imported, &result, error, options);
+    } catch (const std::bad_alloc&) {
+        *error = outOfMemory;
+        return ImportStatus::BadInput;
+    }
+    if (status == ImportStatus::Done && watch.Failed ()) {
+        *error = outOfMemory;
+        return ImportStatus::BadInput;
+    }
+    if (status == ImportStatus::Done) {
+        *project = std::move (imported);
+        *report = std::move (result);
+    }
+    return status;
 }
 
 }   // namespace Import

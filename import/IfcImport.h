@@ -45,18 +45,28 @@ struct MissingGeometry {
     std::string reason;
 };
 
+// An opening the geometry kernel could not cut (import/OpeningCuts.h): its element keeps the body
+// without it.
+struct UncutOpening {
+    int32_t opening = 0;
+    int32_t line = 0;   // the opening's
+    int32_t element = 0;
+    std::string elementClass;
+};
+
 struct ImportReport {
     std::string schema;    // as the file's header names it
     size_t products = 0;   // products converted (elements and their parts)
     size_t elements = 0;
     std::vector<MissingGeometry> withoutGeometry;   // by id
+    std::vector<UncutOpening> uncutOpenings;        // by the opening's id
     size_t withoutStorey = 0;                       // elements put on story 0 for want of a storey
     size_t missingReferences = 0;                   // references to ids the file does not define
     std::string firstMissingReference;              // "line L, #id CLASS refers to #N"
     size_t unread = 0;                              // entities the library did not read (unknown classes, ...)
     std::string firstUnread;                        // "line L, #id CLASS"
     // Every warning, one line each without the file name: the summary, missing references,
-    // elements without a storey. Empty when the import was clean.
+    // openings not cut, elements without a storey. Empty when the import was clean.
     std::vector<std::string> Warnings () const;
     // "N products without geometry, first: #id IfcClass (line L)", or empty.
     std::string Summary () const;

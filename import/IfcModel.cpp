@@ -63,6 +63,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -368,14 +369,44 @@ bool PlanConversion (const std::string& text, const StepIndex& index, Conversion
     return true;
 }
 
-std::shared_ptr<BuildingModel> IfcModel::ReadPart (std::string text, std::string* error)
+std::shared_ptr<BuildingModel> IfcModel::ReadPart (std::string text, std::string* error, std::vector<ReadError>* errors)
 {
     auto model = std::make_shared<BuildingModel> ();
+    // The reader reports what it could not read through its callback and goes on without it.
+    std::vector<ReadError> found;
+    auto collect = [] (void* target, shared_ptr<StatusCallback::Message> m) {
+        if (!m || m->m_message_type != StatusCallback::MESSAGE_TYPE_ERROR)
+            return;
+        std::string text = Utf8 (m->m_message_text);
+        if (text.find ("not found") != std::string::npos || text.find ("unknown IFC entity") != std::string::npos)
+            return;
+        for (char& c : text)
+            c = static_cast<unsigned char> (c) < 0x20 ? ' ' : c;
+        while (!text.empty () && text.back () == ' ')
+            text.pop_back ();
+        int32_t id = m->m_entity != nullptr ? m->m_entity->m_entity_id : 0;
+        if (const size_t colon = text.find (": ");
+            text.rfind ('#', 0) == 0 && colon != std::string::npos && text.find ('=') < colon) {
+            // "#24=IfcExtrudedAreaSolid: ", which the caller says its own way
+            if (id == 0)
+                id = static_cast<int32_t> (std::strtol (text.c_str () + 1, nullptr, 10));
+            text.erase (0, colon + 2);
+        }
+        static_cast<std::vector<ReadError>*> (target)->push_back (
+            {id, text.empty () ? "an error without a text" : text});
+    };
     try {
         ReaderSTEP reader;
+        reader.setMessageCallBack (&found, collect);
         reader.loadModelFromString (text, model);
     } catch (const std::exception& e) {
         *error = std::string ("the IFC library could not read it: ") + e.what ();
+        return nullptr;
+    }
+    if (errors != nullptr)
+        *errors = std::move (found);
+    else if (!found.empty ()) {
+        *error = "the IFC library could not read it: " + found.front ().message;
         return nullptr;
     }
     return model;
@@ -459,6 +490,8 @@ std::unique_ptr<IfcModel> IfcModel::Read (const std::string& text, const StepInd
         result->lengthToMetre = model.getUnitConverter ()->getLengthInMeterFactor ();
     const std::map<int, Entity>& entities = model.getMapIfcEntities ();
     const Labels label (text, index);
+    if (const shared_ptr<IfcProject> project = model.getIfcProject ())
+        result->projectName = label (project->m_entity_id, NameAttribute, project->m_Name);
     const Relations r = ReadRelations (entities, label);
 
     auto entity = [&] (int32_t id) -> Entity {

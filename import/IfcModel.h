@@ -85,8 +85,16 @@ bool PlanConversion (const std::string& text, const StepIndex& index, Conversion
 class IfcModel {
 public:
     static std::unique_ptr<IfcModel> Read (const std::string& text, const StepIndex& index, std::string* error);
-    // The library's model of a part of the file (StepPart's text, consumed).
-    static std::shared_ptr<BuildingModel> ReadPart (std::string text, std::string* error);
+    // The library's model of a part of the file (StepPart's text, consumed). What the library's
+    // reader reports it could not read (but references to undefined ids and unknown classes, which
+    // the import names itself) fails the part with the first message; with `errors`, the part is
+    // read and every such entity is listed there instead, by id (0 when the library does not say).
+    struct ReadError {
+        int32_t id = 0;
+        std::string message;
+    };
+    static std::shared_ptr<BuildingModel> ReadPart (std::string text, std::string* error,
+                                                    std::vector<ReadError>* errors = nullptr);
 
     std::vector<IfcStorey> storeys;      // by elevation, then id
     std::vector<ProductInfo> products;   // counted products (elements and their parts), by id
@@ -94,6 +102,7 @@ public:
     // The IfcProject the library takes the units from (its position in the index), given with every
     // part of the file; npos when the file has none.
     size_t project = StepIndex::npos;
+    std::string projectName;   // that IfcProject's Name; empty when it has none
     // Entities the library does not read (it drops them without a word): of a class it does not
     // know, or dropped from the skeleton. Positions in the index, in the order of the file.
     std::vector<uint32_t> unread;

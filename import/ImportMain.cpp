@@ -68,6 +68,11 @@ int main (int argc, char** argv)
     std::cerr << "tessera-import: wrote " << HostSim::Shown (out) << ": " << project.stories.size ()
               << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
               << (report.elements == 1 ? " element, " : " elements, ") << report.products << " products, "
-              << project.libParts.size () << (project.libParts.size () == 1 ? " library part\n" : " library parts\n");
+              << project.libParts.size () << (project.libParts.size () == 1 ? " library part" : " library parts");
+    if (!report.uncutOpenings.empty ())
+        std::cerr << ", " << report.uncutOpenings.size ()
+                  << (report.uncutOpenings.size () == 1 ? " opening" : " openings") << " not cut (first: #"
+                  << report.uncutOpenings.front ().opening << ")";
+    std::cerr << "\n";
     return 0;
 }

@@ -1,20 +1,42 @@
-// The terminal's progress bar and the Ctrl-C flag (an async-signal-safe store of one atomic).
+// The terminal's progress bar and the Ctrl-C flag (an async-signal-safe store of one atomic), with
+// the way out when the import cannot stop: the geometry kernel converts a product in one call that
+// looks at no flag, so a Ctrl-C not answered within StopSeconds, or a second Ctrl-C, ends the
+// program there (write and _exit, both async-signal-safe). Nothing is written then: the import
+// writes nothing before it returns, and the alarm is off once it has.
 #include "ImportProgress.h"
 
+#include "hostsim/Quote.h"
+
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 namespace Import {
 
 namespace {
 
+constexpr unsigned StopSeconds = 2;
+
 std::atomic<bool> interrupted{false};
-struct sigaction previous;
+struct sigaction previous, previousAlarm;
+char stuck[512];   // the message the program ends with, made before the handlers run
+size_t stuckSize = 0;
+
+void EndStuck (int)
+{
+    ssize_t ignored = write (STDERR_FILENO, stuck, stuckSize);
+    (void)ignored;
+    _exit (130);
+}
 
 void OnInterrupt (int)
 {
-    interrupted = true;
+    if (interrupted.exchange (true))
+        EndStuck (0);
+    alarm (StopSeconds);
 }
 
 constexpr size_t BarWidth = 30;
@@ -24,9 +46,16 @@ constexpr size_t BarWidth = 30;
 ImportProgress::ImportProgress (const std::string& what) : label (what), terminal (isatty (STDERR_FILENO) == 1)
 {
     interrupted = false;
+    const std::string message = std::string ("\n") + program_invocation_short_name + ": " + HostSim::Shown (what) +
+                                ": stopped (Ctrl-C) while the IFC library read or converted a product, which it cannot "
+                                "leave early; nothing written\n";
+    stuckSize = std::min (message.size (), sizeof stuck);
+    std::memcpy (stuck, message.data (), stuckSize);
     struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
     sigemptyset (&action.sa_mask);
+    action.sa_handler = EndStuck;
+    sigaction (SIGALRM, &action, &previousAlarm);
+    action.sa_handler = OnInterrupt;
     sigaction (SIGINT, &action, &previous);
     const auto slash = label.rfind ('/');
     if (slash != std::string::npos)
@@ -39,6 +68,8 @@ ImportProgress::~ImportProgress ()
 {
     Clear ();
     sigaction (SIGINT, &previous, nullptr);
+    alarm (0);
+    sigaction (SIGALRM, &previousAlarm, nullptr);
 }
 
 ImportOptions ImportProgress::Options (int threads)

@@ -48,13 +48,23 @@ void Weld (const std::vector<Point3>& all, std::vector<uint32_t>& id, std::vecto
     std::sort (order.begin (), order.end (), [&] (uint32_t a, uint32_t b) { return all[a] < all[b]; });
     id.assign (all.size (), 0);
     where.clear ();
-    std::unordered_map<Cell, std::vector<uint32_t>, CellHash> cells;
+    // Each cell's first vertex, and after each vertex the next of its cell.
+    std::unordered_map<Cell, uint32_t, CellHash> cells;
+    cells.reserve (all.size () / 4 + 16);
+    std::vector<uint32_t> nextInCell;
+    uint32_t previous = UINT32_MAX;
     for (const uint32_t at : order) {
         const Point3& p = all[at];
+        if (previous != UINT32_MAX && all[previous] == p) {   // most positions repeat exactly
+            id[at] = id[previous];
+            continue;
+        }
+        previous = at;
         if (!std::isfinite (p[0]) || !std::isfinite (p[1]) || !std::isfinite (p[2]) || std::fabs (p[0]) > 1e12 ||
             std::fabs (p[1]) > 1e12 || std::fabs (p[2]) > 1e12) {
             id[at] = static_cast<uint32_t> (where.size ());   // never near anything
             where.push_back (p);
+            nextInCell.push_back (UINT32_MAX);
             continue;
         }
         const Cell c = CellOf (p);
@@ -65,7 +75,7 @@ void Weld (const std::vector<Point3>& all, std::vector<uint32_t>& id, std::vecto
                     const auto near = cells.find ({c.x + dx, c.y + dy, c.z + dz});
                     if (near == cells.end ())
                         continue;
-                    for (const uint32_t w : near->second)
+                    for (uint32_t w = near->second; w != UINT32_MAX; w = nextInCell[w])
                         if (Distance2 (where[w], p) <= FaceTolerance * FaceTolerance) {
                             found = w;
                             break;
@@ -74,7 +84,14 @@ void Weld (const std::vector<Point3>& all, std::vector<uint32_t>& id, std::vecto
         if (found == UINT32_MAX) {
             found = static_cast<uint32_t> (where.size ());
             where.push_back (p);
-            cells[c].push_back (found);
+            nextInCell.push_back (UINT32_MAX);
+            const auto [slot, added] = cells.emplace (c, found);
+            if (!added) {   // last in its cell, so that cells list their vertices in coordinate order
+                uint32_t w = slot->second;
+                while (nextInCell[w] != UINT32_MAX)
+                    w = nextInCell[w];
+                nextInCell[w] = found;
+            }
         }
         id[at] = found;
     }

@@ -10,6 +10,44 @@ namespace Import {
 
 namespace {
 
+// Strings longer than this are handed to the library empty: it reads no name or text of its own
+// (StepText reads them from the file), and it holds a string four times over as wide characters,
+// so a 100 MB description cost 1.2 GB.
+constexpr size_t MaxStringHanded = 4096;
+
+// A string's end: the index of its closing quote (or `end`), `at` being its opening quote.
+size_t StringEnd (const std::string& text, size_t at, size_t end)
+{
+    for (++at; at < end; at += text[at] == '\'' ? 2 : 1)
+        if (text[at] == '\'' && !(at + 1 < end && text[at + 1] == '\''))
+            return at;
+    return end;
+}
+
+// Appends text[begin, end) with every string longer than MaxStringHanded emptied.
+void AppendWithShortStrings (const std::string& text, size_t begin, size_t end, std::string& out)
+{
+    size_t from = begin;
+    for (size_t at = begin; at < end; ++at) {
+        if (text[at] == '"') {   // a binary: no quote inside
+            const size_t close = text.find ('"', at + 1);
+            at = close == std::string::npos || close >= end ? end : close;
+        } else if (text[at] == '/' && at + 1 < end && text[at + 1] == '*') {
+            const size_t close = text.find ("*/", at + 2);
+            at = close == std::string::npos || close >= end ? end : close + 1;
+        } else if (text[at] == '\'') {
+            const size_t close = StringEnd (text, at, end);
+            if (close - at - 1 > MaxStringHanded) {
+                out.append (text, from, at - from);
+                out += "''";
+                from = std::min (close + 1, end);
+            }
+            at = close;
+        }
+    }
+    out.append (text, from, end - from);
+}
+
 // Copies one entity's text (checked by the scan), cutting its references to entities left out:
 // a '$' in place of an attribute, nothing in a list (the library reads a missing id as an error
 // that stops it reading the entity's later attributes).
@@ -113,13 +151,11 @@ private:
         const char c = Peek ();
         const size_t start = pos;
         if (c == '\'') {
-            ++pos;
-            while (pos < end) {
-                if (text[pos] == '\'' && !(pos + 1 < end && text[pos + 1] == '\''))
-                    break;
-                pos += text[pos] == '\'' ? 2 : 1;
+            pos = std::min (StringEnd (text, pos, end) + 1, end);
+            if (pos - start > MaxStringHanded + 2) {
+                out += "''";
+                return true;
             }
-            pos = std::min (pos + 1, end);
         } else if (c == '"' || c == '.') {
             pos = std::min (text.find (c, pos + 1), end - 1) + 1;
         } else if (c == '#') {
@@ -218,7 +254,10 @@ std::string StepPart::Closure (const std::vector<uint32_t>& roots)
     Begin (out);
     for (const uint32_t at : found) {
         const StepEntity& e = index.entities[at];
-        out.append (text, e.begin, e.end - e.begin);
+        if (e.end - e.begin > MaxStringHanded)
+            AppendWithShortStrings (text, e.begin, e.end, out);
+        else
+            out.append (text, e.begin, e.end - e.begin);
         out += '\n';
     }
     End (out);

@@ -1,12 +1,15 @@
 // The census record's rows: what the two row constructors give, and the ranking order that the
 // ranked lists use (polygons descending, GUID text descending, equal rows one entry); the part
-// tallies a walk counts into.
+// tallies a walk counts into; the heaviest elements it keeps.
+#include "census/HeavyElements.h"
 #include "census/PartTallies.h"
 #include "census/RefreshData.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,3 +142,46 @@ TEST (PartTalliesTest, EveryIndexMetIsFoundAgain)
 }
 
 }   // namespace
+
+// The heaviest elements: whatever the order the walk meets them in, the same Kept elements in the
+// same order, ties by kind then index, an element without polygons never; a tie at the boundary
+// goes to the element ranked first.
+TEST (HeavyElementsTest, KeepsTheSameHeaviestWhateverTheOrderTheyComeIn)
+{
+    std::vector<HeavyElement> all;
+    for (Int32 i = 1; i <= 60; ++i)
+        all.push_back ({1, 1, i, 0, 0, static_cast<Int64> (i % 7 == 0 ? 0 : (i * 37) % 50)});   // ties, zeros
+    for (Int32 i = 1; i <= 4; ++i)
+        all.push_back ({33, 6, i, 2, 9, 49});   // the heaviest walls' weight again, under a later kind
+    std::vector<HeavyElement> expected = all;
+    expected.erase (
+        std::remove_if (expected.begin (), expected.end (), [] (const HeavyElement& e) { return e.polygons == 0; }),
+        expected.end ());
+    std::sort (expected.begin (), expected.end (), HeavyElements::Before);
+    expected.resize (HeavyElements::Kept);
+
+    std::mt19937 random (7);
+    for (int order = 0; order < 20; ++order) {
+        HeavyElements kept;
+        for (const HeavyElement& e : all)
+            if (kept.Takes (e.polygons))
+                kept.Add (e);
+        const std::vector<HeavyElement> ranked = kept.Ranked ();
+        ASSERT_EQ (ranked.size (), HeavyElements::Kept);
+        for (size_t i = 0; i < ranked.size (); ++i) {
+            EXPECT_EQ (ranked[i].elemType, expected[i].elemType) << "order " << order << ", rank " << i + 1;
+            EXPECT_EQ (ranked[i].index, expected[i].index) << "order " << order << ", rank " << i + 1;
+            EXPECT_EQ (ranked[i].polygons, expected[i].polygons);
+        }
+        std::shuffle (all.begin (), all.end (), random);
+    }
+
+    HeavyElements few;
+    for (Int64 polygons : {0, 5, 0, 3})
+        if (few.Takes (polygons))
+            few.Add ({1, 1, static_cast<Int32> (polygons), 0, 0, polygons});
+    ASSERT_EQ (few.Ranked ().size (), 2u) << "fewer than Kept: every element with polygons, no other";
+    EXPECT_EQ (few.Ranked ()[0].polygons, 5);
+    few.Clear ();
+    EXPECT_TRUE (few.Ranked ().empty ());
+}

@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -88,11 +89,17 @@ TEST (VisibleText, ControlCharactersAreShownAsEscapesOnTheTerminalAndInFiles)
         {"\x1B[2Jclear", "\\x1B[2Jclear", "\\x1B[2Jclear"},
         {"\x1B]0;title\x07", "\\x1B]0;title\\x07", "\\x1B]0;title\\x07"},
         {"del\x7F", "del\\x7F", "del\\x7F"},
-        {"csi\xC2\x9B" "1m", "csi\\u009B1m", "csi\\u009B1m"},                         // C1 control U+009B
-        {"\xE2\x80\xAE" "evil", "\\u202Eevil", "\xE2\x80\xAE" "evil"},                     // right-to-left override
+        {"csi\xC2\x9B"
+         "1m",
+         "csi\\u009B1m", "csi\\u009B1m"},   // C1 control U+009B
+        {"\xE2\x80\xAE"
+         "evil",
+         "\\u202Eevil",
+         "\xE2\x80\xAE"
+         "evil"},                                                                        // right-to-left override
         {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069", "\xE2\x81\xA6x\xE2\x81\xA9"},   // isolates
         {"a\tb\r\nc", "a\\x09b\\x0D\nc", "a\tb\r\nc"},
-        {"caf\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9"},              // not UTF-8, then UTF-8
+        {"caf\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9", "caf\\xE9 \xC3\xA9"},   // not UTF-8, then UTF-8
         {"back\\slash", "back\\slash", "back\\slash"},
     };
     for (const auto& c : cases) {
@@ -137,11 +144,11 @@ TEST (ExportText, InvalidUtf8BecomesReplacementCharacters)
         std::string text, valid;
     } cases[] = {
         {"caf\xC3\xA9", "caf\xC3\xA9"},
-        {"caf\xE9", "caf" + replacement},                              // a Latin-1 byte
-        {"\xC0\x80", replacement + replacement},                       // an overlong zero
-        {"\xED\xA0\x80", replacement + replacement + replacement},     // a surrogate
-        {"\xF0\x9F\x8C\xB3 tree", "\xF0\x9F\x8C\xB3 tree"},            // four bytes, valid
-        {"cut \xE2\x80", "cut " + replacement + replacement},          // cut at the end
+        {"caf\xE9", "caf" + replacement},                            // a Latin-1 byte
+        {"\xC0\x80", replacement + replacement},                     // an overlong zero
+        {"\xED\xA0\x80", replacement + replacement + replacement},   // a surrogate
+        {"\xF0\x9F\x8C\xB3 tree", "\xF0\x9F\x8C\xB3 tree"},          // four bytes, valid
+        {"cut \xE2\x80", "cut " + replacement + replacement},        // cut at the end
     };
     for (const auto& c : cases)
         EXPECT_EQ (ExportText::ValidUtf8 (c.text), c.valid);
@@ -151,7 +158,9 @@ TEST (ExportText, HtmlAndNumbersAreWrittenTheSameInEveryLocale)
 {
     EXPECT_EQ (ExportText::Html ("<a href='x'>&\"</a>"), "&lt;a href=&#39;x&#39;&gt;&amp;&quot;&lt;/a&gt;");
     EXPECT_EQ (ExportText::Fixed (12.3456, 3), "12.346");
-    EXPECT_EQ (ExportText::Grouped (1234567), "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567");
+    EXPECT_EQ (ExportText::Grouped (1234567), "1\xE2\x80\xAF"
+                                              "234\xE2\x80\xAF"
+                                              "567");
     EXPECT_EQ (ExportText::Grouped (-999), "-999");
 }
 
@@ -169,7 +178,10 @@ public:
     fs::path dir;
 };
 
-size_t Entries (const fs::path& dir) { return static_cast<size_t> (std::distance (fs::directory_iterator (dir), {})); }
+size_t Entries (const fs::path& dir)
+{
+    return static_cast<size_t> (std::distance (fs::directory_iterator (dir), {}));
+}
 
 TEST_F (AtomicFileTest, ReplacesAFileWholeAndKeepsItsPermissions)
 {
@@ -375,7 +387,8 @@ TEST_F (ExportCommandTest, RefusesWhatItCannotWriteAndSaysWhy)
     for (const auto& c : cases) {
         Answer ((dir / c.name).string ());
         EXPECT_NE (Run (), NoError) << c.name;
-        EXPECT_NE (host.report.back ().find ((dir / c.name).string () + ": "), std::string::npos) << host.report.back ();
+        EXPECT_NE (host.report.back ().find ((dir / c.name).string () + ": "), std::string::npos)
+            << host.report.back ();
         EXPECT_NE (host.report.back ().find (c.message), std::string::npos) << host.report.back ();
     }
     EXPECT_TRUE (fs::is_empty (dir)) << "nothing half-written";
@@ -396,7 +409,7 @@ TEST_F (ExportCommandTest, ACancelledDialogWritesNothingAndAFailingOneIsReported
     EXPECT_TRUE (fs::is_empty (dir));
 }
 
-TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
+TEST_F (ExportCommandTest, CsvIsFourFilesThatAddUpWithAByteOrderMarkWhenTicked)
 {
     RefreshData::PopulateTree ();
     const std::string bom = "\xEF\xBB\xBF";
@@ -406,16 +419,20 @@ TEST_F (ExportCommandTest, CsvIsThreeFilesThatAddUpWithAByteOrderMarkWhenTicked)
         ASSERT_EQ (Run (), NoError) << host.report.back ();
         const std::string mark = ticked ? bom : "";
         const std::string parts = Read (dir / "r.csv"), kinds = Read (dir / "r-kinds.csv"),
-                          stories = Read (dir / "r-stories.csv");
+                          stories = Read (dir / "r-stories.csv"), elements = Read (dir / "r-elements.csv");
         EXPECT_EQ (parts, mark + "rank,kind,part,unique_id,placements,polygons,share_percent,detail_level,stories,"
                                  "level_0_polygons,level_0_saves,level_1_polygons,level_1_saves,level_2_polygons,"
                                  "level_2_saves,levels_estimated\r\n");
         const std::string kindsStart = mark + "kind,elements,polygons,share_percent,stories\r\nWall,1,20,100.000,0\r\n";
         EXPECT_EQ (kinds.substr (0, kindsStart.size ()), kindsStart);
-        EXPECT_EQ (stories, mark + "story_index,story_number,elements,polygons,Wall elements,Wall polygons\r\n"
-                                   "0,0,1,20,1,20\r\n");
+        EXPECT_EQ (stories, mark +
+                                "story_index,story_number,story_name,elements,polygons,Wall elements,Wall polygons\r\n"
+                                "0,0,,1,20,1,20\r\n");
+        EXPECT_EQ (elements, mark +
+                                 "rank,kind,story_index,story_number,story_name,unique_id,part,polygons,share_percent,"
+                                 "ifc_global_id,ifc_name\r\n1,Wall,0,0,,1:1,,20,100.000,,\r\n");
     }
-    EXPECT_EQ (Entries (dir), 3u);
+    EXPECT_EQ (Entries (dir), 4u);
 
     ASSERT_EQ (chmod ((dir / "r-stories.csv").c_str (), 0444), 0);
     host.dialogChecked = false;
@@ -442,6 +459,84 @@ TEST_F (ExportCommandTest, TheBudgetTypedInTheDialogReachesTheExport)
     EXPECT_EQ (doc["stories"][0]["polygons"], 20);
     ASSERT_EQ (host.fileDialogsShown.size (), 1u);
     EXPECT_EQ (host.fileDialogsShown[0], TestSupport::AddonString (160, 1));
+}
+
+// The heaviest elements and the stories' names as the host has them, in the JSON and the
+// elements' CSV: kinds, placements and an imported model's IFC identities, the lightest cut off at
+// the bound, an element without polygons never listed.
+TEST_F (ExportCommandTest, TheHeaviestElementsCarryTheirStoriesAndIfcIdentities)
+{
+    host.project.stories[0].name = "Ground \"floor\"";
+    host.project.stories.push_back ({1, "=Roof", 3.0});
+    HostSim::LibPart tree;
+    tree.guid = "{TREE}";
+    tree.name = "Fig Tree";
+    tree.EditBodies () = {500, 100};
+    host.project.AddLibPart (tree);
+    HostSim::Element placement;
+    placement.type = 6;
+    placement.story = 1;
+    placement.libInd = 1;
+    host.project.AddElement (placement);
+    HostSim::Element zone;   // no 3D model: no polygons
+    zone.type = 17;
+    zone.has3D = false;
+    host.project.AddElement (zone);
+    for (Int32 i = 0; i < 30; ++i) {   // slabs 8:1 .. 8:30 of 1 to 30 polygons
+        HostSim::Element slab;
+        slab.type = 8;
+        slab.story = 1;
+        slab.bodies = {i + 1};
+        host.project.AddElement (slab);
+    }
+    host.project.ifcImported = true;
+    host.project.fileText.assign (R"({"version": 1, "ifcImport": {}, "elements": [
+        {"type": 6, "index": 1, "ifc": {"globalId": "3vB2YO$MX4xv5uCqZZG05x", "name": "Fig \u00c4"}},
+        {"type": 8, "index": 30, "ifc": {"globalId": "0TessSlab000000000030"}}]})");
+    RefreshData::PopulateTree ();
+    Answer ((dir / "census.json").string ());
+    ASSERT_EQ (Run (), NoError) << host.report.back ();
+    const nlohmann::json doc = nlohmann::json::parse (Read (dir / "census.json"));
+    EXPECT_EQ (doc["stories"][0]["name"], "Ground \"floor\"");
+    EXPECT_EQ (doc["stories"][1]["name"], "=Roof");
+    const nlohmann::json& elements = doc["heaviestElements"];
+    ASSERT_EQ (elements.size (), 25u) << "a bound of 25 of 32 counted elements";
+    const nlohmann::json tree0 = {{"rank", 1},
+                                  {"type", 6},
+                                  {"kind", "Object"},
+                                  {"story", 1},
+                                  {"storyName", "=Roof"},
+                                  {"uniqueId", "6:1"},
+                                  {"part", "Fig Tree"},
+                                  {"polygons", 600},
+                                  {"share", std::round (600.0 / 1085.0 * 100000.0) / 1000.0},
+                                  {"ifcGlobalId", "3vB2YO$MX4xv5uCqZZG05x"},
+                                  {"ifcName", "Fig \xC3\x84"}};
+    EXPECT_EQ (elements[0], tree0);
+    EXPECT_EQ (elements[1]["uniqueId"], "8:30");
+    EXPECT_EQ (elements[1]["ifcGlobalId"], "0TessSlab000000000030");
+    EXPECT_EQ (elements[1]["ifcName"], "") << "an entity without a Name";
+    EXPECT_EQ (elements[1]["part"], nullptr);
+    EXPECT_EQ (elements[2]["uniqueId"], "8:29");
+    EXPECT_EQ (elements[2]["ifcGlobalId"], nullptr) << "a model's element the import did not note";
+    EXPECT_EQ (elements[11]["uniqueId"], "1:1") << "the wall's 20 polygons tie with slab 20's: walls first";
+    EXPECT_EQ (elements[11]["storyName"], "Ground \"floor\"");
+    EXPECT_EQ (elements[12]["uniqueId"], "8:20");
+    EXPECT_EQ (elements[24]["uniqueId"], "8:8") << "the lightest slabs cut off";
+    for (const nlohmann::json& e : elements)
+        EXPECT_NE (e["kind"], "Zone");
+
+    Answer ((dir / "census.csv").string ());
+    ASSERT_EQ (Run (), NoError) << host.report.back ();
+    const std::string csv = Read (dir / "census-elements.csv");
+    const std::string start = "rank,kind,story_index,story_number,story_name,unique_id,part,polygons,share_percent,"
+                              "ifc_global_id,ifc_name\r\n"
+                              "1,Object,1,1,\"'=Roof\",6:1,Fig Tree,600,55.300,3vB2YO$MX4xv5uCqZZG05x,Fig \xC3\x84\r\n"
+                              "2,Slab,1,1,\"'=Roof\",8:30,,30,2.765,0TessSlab000000000030,\r\n";
+    EXPECT_EQ (csv.substr (0, start.size ()), start);
+    EXPECT_NE (csv.find ("\r\n12,Wall,0,0,\"Ground \"\"floor\"\"\",1:1,,20,1.843,,\r\n13,Slab,"), std::string::npos)
+        << csv;
+    EXPECT_NE (Read (dir / "census-stories.csv").find ("\r\n1,1,\"'=Roof\",31,"), std::string::npos);
 }
 
 }   // namespace

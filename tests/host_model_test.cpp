@@ -6,6 +6,7 @@
 #include "host/ACAPI.h"
 #include "shell/APICommon.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,7 +85,7 @@ public:
 
 TEST_F (HostModelTest, StoriesAreAnsweredFromTheProjectAndOnlyKnownStoriesBecomeCurrent)
 {
-    host.project.stories = {{-1, "cellar", -3.0}, {0, "ground", 0.0}, {1, "first", 3.0}};
+    host.project.stories = {{-1, "cellar", -3.0}, {0, "ground", 0.0}, {1, std::string (300, 'x'), 3.0}};
     host.project.skipNullFloor = true;
     host.project.currentStory = 0;
     API_StoryInfo info{};
@@ -97,6 +98,8 @@ TEST_F (HostModelTest, StoriesAreAnsweredFromTheProjectAndOnlyKnownStoriesBecome
     const auto* stories = reinterpret_cast<const API_StoryType*> (*info.data);
     EXPECT_EQ (stories[0].index, -1);
     EXPECT_EQ (stories[2].level, 3.0);
+    EXPECT_STREQ (stories[0].uName, "cellar");
+    EXPECT_EQ (std::string (stories[2].uName), std::string (API_StoryNameLength - 1, 'x')) << "cut, terminated";
     BMKillHandle (&info.data);
 
     API_StoryCmdType cmd{0, 1, 0};
@@ -110,6 +113,63 @@ TEST_F (HostModelTest, StoriesAreAnsweredFromTheProjectAndOnlyKnownStoriesBecome
 
     host.failures.Fail ("GSTO", APIERR_GENERAL);
     EXPECT_EQ (ACAPI_Environment (APIEnv_GetStorySettingsID, &info), APIERR_GENERAL);
+}
+
+// An element's IFC identity comes from the import's notes in the project's text, only for a model
+// imported from IFC; the project's name is an imported model's until it is saved.
+TEST_F (HostModelTest, ImportedElementsAnswerTheirIfcIdentityAndTheProjectItsImportedName)
+{
+    Add (1, {6});
+    Add (1, {6});
+    Add (8, {6});
+    host.project.fileText.assign (R"({"version": 1, "ifcImport": {"file": "h.ifc"}, "elements": [
+        {"type": 1, "index": 1, "ifc": {"id": 20, "globalId": "0TessWallWindowWall001", "name": "Outer wall"}},
+        {"type": 1, "index": 2, "ifc": {"id": 21, "globalId": "2O2Fr$t4X7Zf8NOew3FLOH"}},
+        {"type": 8, "index": 1}]})");
+    struct Case {
+        bool imported;
+        API_ElemTypeID type;
+        Int32 index;
+        GSErrCode answer;
+        UInt8 fromIfc;
+        const char* globalId;
+        const char* name;
+    } const cases[] = {
+        {true, 1, 1, NoError, 1, "0TessWallWindowWall001", "Outer wall"},
+        {true, 1, 2, NoError, 1, "2O2Fr$t4X7Zf8NOew3FLOH", ""},   // an entity without a Name
+        {true, 8, 1, NoError, 0, "", ""},                         // no `ifc` member
+        {true, 1, 9, APIERR_BADID, 0, "", ""},                    // no such element
+        {false, 1, 1, NoError, 0, "", ""},                        // not an imported model
+    };
+    for (const Case& c : cases) {
+        host.project.ifcImported = c.imported;
+        host.project.ifcIdentities.reset ();
+        API_Elem_Head head{};
+        head.typeID = c.type;
+        head.index = c.index;
+        API_ElemIFCIdentity identity;
+        std::memset (&identity, 0xAB, sizeof identity);
+        EXPECT_EQ (ACAPI_Goodies (APIAny_GetElemIFCIdentityID, &head, &identity), c.answer) << c.type << ":" << c.index;
+        if (c.answer != NoError)
+            continue;
+        EXPECT_EQ (identity.imported, c.fromIfc) << c.type << ":" << c.index;
+        EXPECT_STREQ (identity.globalId, c.globalId);
+        EXPECT_STREQ (identity.name, c.name);
+    }
+    host.failures.Fail ("GIFC", APIERR_GENERAL);
+    API_Elem_Head head{};
+    head.typeID = 1;
+    head.index = 1;
+    API_ElemIFCIdentity identity{};
+    EXPECT_EQ (ACAPI_Goodies (APIAny_GetElemIFCIdentityID, &head, &identity), APIERR_GENERAL);
+
+    API_ProjectInfo info{};
+    host.project.importedName = "Wall and windows";
+    ASSERT_EQ (ACAPI_Environment (APIEnv_ProjectInfoID, &info), NoError);
+    EXPECT_STREQ (info.name, "Wall and windows") << "an imported model not saved yet";
+    host.project.path = "/work/saved/house.v2.json";
+    ASSERT_EQ (ACAPI_Environment (APIEnv_ProjectInfoID, &info), NoError);
+    EXPECT_STREQ (info.name, "house.v2") << "once saved, the file's name";
 }
 
 TEST_F (HostModelTest, WindowsAndDatabasesAreTheProjectsAndChangeOnRequest)

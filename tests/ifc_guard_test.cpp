@@ -1,14 +1,22 @@
-// The IFC importer's guards against hostile geometry: a body that expands exponentially through
-// shared entities, or that writes lengths no building has, is counted without its body, named in
-// the report and the project file, and the import finishes at once; what is within the limits
-// converts as before. The files are hand-written in tests/data/ifc/ and seed the ifc_import fuzz
-// target.
+// The IFC importer's guards against hostile geometry and against the library's silence: a body
+// that expands exponentially through shared entities, or that writes lengths no building has, is
+// counted without its body, named in the report and the project file, and the import finishes at
+// once; what is within the limits converts as before; what the library's reader could not read
+// reaches the user, and an import during which memory ran out fails whole. The files are
+// hand-written in tests/data/ifc/ and seed the ifc_import fuzz target.
 #include "import/IfcImport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
+#include <fstream>
+#include <new>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,6 +87,185 @@ TEST (IfcGuard, SharedBodiesAndFaceSetsWithinTheLimitsConvert)
         ASSERT_EQ (r.doc["libParts"].size (), 1u);
         EXPECT_EQ (r.doc["libParts"][0]["bodiesByValue"]["Detailed"].get<std::vector<Int32>> (), bodies);
     }
+}
+
+std::string ReadText (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf ();
+    return s.str ();
+}
+
+// The triangulated cube's file with its face set replaced by a grid of n x n points with heights:
+// 2 (n - 1)^2 triangles in one product.
+std::string FaceSetFile (int n)
+{
+    std::string text = ReadText (Data + "triangulated-cube.ifc");
+    std::string points = "#20=IFCCARTESIANPOINTLIST3D((", faces = "#21=IFCTRIANGULATEDFACESET(#20,$,.F.,(";
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            points += (i + j == 0 ? "(" : ",(") + std::to_string (i) + ".," + std::to_string (j) + ".," +
+                      std::to_string ((i * 7 + j * 13) % 10) + ".)";
+    for (int i = 0; i + 1 < n; ++i)
+        for (int j = 0; j + 1 < n; ++j) {
+            const int a = i * n + j + 1;
+            faces += (i + j == 0 ? "(" : ",(") + std::to_string (a) + "," + std::to_string (a + n) + "," +
+                     std::to_string (a + 1) + "),(" + std::to_string (a + 1) + "," + std::to_string (a + n) + "," +
+                     std::to_string (a + n + 1) + ")";
+        }
+    const size_t from = text.find ("#20="), to = text.find ("#22=");
+    return text.replace (from, to - from, points + "));\n" + faces + "),$);\n");
+}
+
+TEST (IfcGuard, WhatTheLibrarysReaderCouldNotReadCostsTheProductsUsingItTheirBody)
+{
+    // The wall's extrusion lacks its depth: the library's reader reports it and goes on without the
+    // solid. The windows, which do not use it, keep theirs.
+    std::string text = ReadText (Data + "wall-window.ifc");
+    const std::string from = "#24=IFCEXTRUDEDAREASOLID(#25,#27,#7,3.);";
+    ASSERT_NE (text.find (from), std::string::npos);
+    text.replace (text.find (from), from.size (), "#24=IFCEXTRUDEDAREASOLID(#25,#27,#7);");
+    HostSim::Project project;
+    Import::ImportReport report;
+    std::string error;
+    ASSERT_EQ (Import::ImportIfcText ("w.ifc", text, &project, &report, &error), Import::ImportStatus::Done) << error;
+    ASSERT_EQ (report.withoutGeometry.size (), 1u);
+    EXPECT_EQ (report.withoutGeometry[0].id, 20);
+    EXPECT_EQ (report.withoutGeometry[0].reason,
+               "line 31, #24 IFCEXTRUDEDAREASOLID: the IFC library could not read it: Wrong parameter count for entity "
+               "IfcExtrudedAreaSolid, expecting 4, having 3. Entity ID: 24");
+}
+
+// An allocation failed during the import and was caught where the import cannot see it (in the
+// library): the import fails with the reason and leaves the caller's project as it was. The failure
+// is the new-handler's own, called from the progress callback, which runs while products convert;
+// so this runs under the address sanitizer too, which ends the program on a real allocation failure
+// instead of throwing.
+TEST (IfcGuard, AnAllocationThatFailedAnywhereFailsTheImportWhole)
+{
+    HostSim::Project project;
+    project.path = "untouched";
+    Import::ImportReport report;
+    std::string error;
+    Import::ImportOptions options;
+    bool failed = false;
+    options.progress = [&] (size_t, size_t) {
+        if (failed)
+            return;
+        failed = true;
+        const std::new_handler handler = std::get_new_handler ();
+        ASSERT_NE (handler, nullptr);
+        try {
+            handler ();
+        } catch (const std::bad_alloc&) {
+        }
+    };
+    EXPECT_EQ (Import::ImportIfcFile (Data + "wall-window.ifc", &project, &report, &error, options),
+               Import::ImportStatus::BadInput);
+    EXPECT_TRUE (failed);
+    EXPECT_EQ (error, Data + "wall-window.ifc: out of memory: an allocation failed while importing (the IFC library "
+                             "may have gone on without a part of the file); nothing was imported");
+    EXPECT_EQ (project.path, "untouched");
+    EXPECT_EQ (std::get_new_handler (), nullptr) << "the import puts the previous handler back";
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSERA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSERA_ASAN 1
+#endif
+#endif
+
+// The same with memory really running out, in a child process limited to its size now and 200 MB
+// more, importing one face set of 300 000 triangles (about 400 MB in the library).
+TEST (IfcGuard, AnImportThatRunsOutOfMemoryFailsWithTheReason)
+{
+#ifdef TESSERA_ASAN
+    GTEST_SKIP () << "the address sanitizer ends the program on an allocation failure instead of throwing";
+#else
+    std::string text = FaceSetFile (388);
+    int pipes[2];
+    ASSERT_EQ (pipe (pipes), 0);
+    const pid_t child = fork ();
+    ASSERT_GE (child, 0);
+    if (child == 0) {
+        close (pipes[0]);
+        long pages = 0;
+        std::ifstream ("/proc/self/statm") >> pages;
+        const rlim_t limit = static_cast<rlim_t> (pages) * static_cast<rlim_t> (sysconf (_SC_PAGESIZE)) + (200u << 20);
+        const rlimit r{limit, limit};
+        setrlimit (RLIMIT_AS, &r);
+        HostSim::Project project;
+        Import::ImportReport report;
+        std::string error;
+        const Import::ImportStatus status =
+            Import::ImportIfcText ("big.ifc", std::move (text), &project, &report, &error);
+        const std::string answer = std::to_string (static_cast<int> (status)) + " " + error;
+        (void)!write (pipes[1], answer.data (), answer.size ());
+        _exit (0);
+    }
+    close (pipes[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t got; (got = read (pipes[0], buffer, sizeof buffer)) > 0;)
+        answer.append (buffer, static_cast<size_t> (got));
+    close (pipes[0]);
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "the child ended by signal " << WTERMSIG (status);
+    EXPECT_EQ (answer, std::to_string (static_cast<int> (Import::ImportStatus::BadInput)) +
+                           " big.ifc: out of memory: an allocation failed while importing (the IFC library may have "
+                           "gone on without a part of the file); nothing was imported");
+#endif
+}
+
+// Ctrl-C is answered even while the library converts one big product, which looks at no flag: a
+// second Ctrl-C (or the first after two seconds) ends tessera-import there, saying so, with nothing
+// written.
+TEST (IfcGuard, CtrlCEndsTheImportInsideAProductsConversion)
+{
+    char folder[] = "/tmp/ifc_guard_test_XXXXXX";
+    ASSERT_NE (mkdtemp (folder), nullptr);
+    const std::string in = std::string (folder) + "/big.ifc", out = std::string (folder) + "/big.json",
+                      err = std::string (folder) + "/err.txt";
+    std::ofstream (in, std::ios::binary) << FaceSetFile (388);
+    const pid_t child = fork ();
+    ASSERT_GE (child, 0);
+    if (child == 0) {
+        if (freopen (err.c_str (), "w", stderr) == nullptr)
+            _exit (99);
+        execl (TESSERA_IMPORT, TESSERA_IMPORT, "--threads", "1", in.c_str (), out.c_str (),
+               static_cast<char*> (nullptr));
+        _exit (98);
+    }
+    // Once the program catches SIGINT (its mask of caught signals, SigCgt, has bit 2), press twice.
+    auto catchesInterrupt = [&] {
+        std::ifstream in ("/proc/" + std::to_string (child) + "/status");
+        for (std::string line; std::getline (in, line);)
+            if (line.rfind ("SigCgt:", 0) == 0)
+                return (std::stoull (line.substr (7), nullptr, 16) & (1ull << (SIGINT - 1))) != 0;
+        return false;
+    };
+    for (int i = 0; i < 1000 && !catchesInterrupt (); ++i)
+        usleep (10000);
+    usleep (100000);
+    kill (child, SIGINT);
+    usleep (100000);
+    kill (child, SIGINT);
+    int status = 0;
+    ASSERT_EQ (waitpid (child, &status, 0), child);
+    ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status) << "\n" << ReadText (err);
+    EXPECT_EQ (WEXITSTATUS (status), 130);
+    EXPECT_NE (ReadText (err).find ("big.ifc: stopped (Ctrl-C) while the IFC library read or converted a product, "
+                                    "which it cannot leave early; nothing written"),
+               std::string::npos)
+        << ReadText (err);
+    EXPECT_NE (access (out.c_str (), F_OK), 0) << "nothing written";
+    unlink (in.c_str ());
+    unlink (err.c_str ());
+    rmdir (folder);
 }
 
 }   // namespace

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -176,6 +178,82 @@ TEST (IfcImport, AFaceSetListingEachTrianglesOwnCornersCountsTheFacesOfItsShape)
     const Imported m = ImportOk (Data + "repeated-positions.ifc");
     ASSERT_EQ (m.Count (8), 1u);
     EXPECT_EQ (m.At (8, 1).bodies, (std::vector<Int32>{6}));
+}
+
+TEST (IfcImport, AnOpeningThatCannotBeCutIsReportedAndItsWallKeepsTheBodyWithoutIt)
+{
+    // Opening 2 is an open shell: the wall is cut by opening 1 only (6 + 4 faces), and says so.
+    const Imported m = ImportOk (Data + "wall-uncut-opening.ifc");
+    EXPECT_EQ (m.At (1, 1).bodies, (std::vector<Int32>{10}));
+    ASSERT_EQ (m.report.uncutOpenings.size (), 1u);
+    EXPECT_EQ (m.report.Warnings (), std::vector<std::string>{"1 opening could not be cut (kept uncut), first: #40 "
+                                                              "(line 48) in #20 IfcWall"});
+    EXPECT_EQ (m.doc["ifcImport"]["uncutOpenings"], Json::parse (R"(["#40 in #20 IfcWall"])"));
+    EXPECT_TRUE (m.report.withoutGeometry.empty ());
+}
+
+TEST (IfcImport, OpeningsAsDeepAsTheirWallAndFlushWithItsBaseAreCut)
+{
+    // Four doors through a 0.124 m wall, flush with its base: 6 faces, the base split in 5, and
+    // 3 faces in each door.
+    const std::string path = Shared + "wall-four-flush-openings.ifc";
+    if (!Exists (path)) {
+        GTEST_SKIP () << "../shared/ifc/ is not beside the project; not checked";
+    }
+    for (const int threads : {1, 2}) {
+        const Imported m = ImportOk (path, threads);
+        EXPECT_EQ (m.At (1, 1).bodies, (std::vector<Int32>{22}));
+        EXPECT_TRUE (m.report.uncutOpenings.empty ());
+    }
+}
+
+TEST (IfcImport, UntypedPlacementsShareAPartByClassNameAndBodies)
+{
+    const Imported m = ImportOk (Data + "untyped-placements.ifc");
+    ASSERT_EQ (m.Count (6), 5u);
+    // Three KOLOM columns of one body (two sharing a representation, one with a copy of it) place
+    // one part, named and identified by the first; the round KOLOM and the STUT get parts of
+    // their own.
+    ASSERT_EQ (m.project.libParts.size (), 3u);
+    const std::vector<Int32> places = {m.At (6, 1).libInd, m.At (6, 2).libInd, m.At (6, 3).libInd, m.At (6, 4).libInd,
+                                       m.At (6, 5).libInd};
+    EXPECT_EQ (places, (std::vector<Int32>{1, 1, 1, 2, 3}));
+    EXPECT_EQ (m.project.libParts[0].name, "KOLOM");
+    EXPECT_EQ (m.project.libParts[0].guid, "0TessUntypedPlProx001");
+    EXPECT_EQ (m.project.libParts[1].name, "KOLOM");
+    EXPECT_EQ (m.project.libParts[1].guid, "0TessUntypedPlProx004");
+    EXPECT_EQ (m.project.libParts[2].name, "STUT");
+    EXPECT_EQ (PartBodies (m.project.libParts[0], "Detailed"), (std::vector<Int32>{6}));
+    EXPECT_EQ (PartBodies (m.project.libParts[1], "Detailed"), (std::vector<Int32>{16}));
+}
+
+TEST (IfcImport, APrismOfManySidesCountsItsSidesAndEnds)
+{
+    // The round KOLOM of untyped-placements.ifc given a profile of N straight sides instead.
+    const std::string text = ReadText (Data + "untyped-placements.ifc");
+    for (const int sides : {14, 500, 1000}) {
+        std::string profile = "#32=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#999);\n#999=IFCPOLYLINE((";
+        std::string points;
+        for (int i = 0; i <= sides; ++i) {
+            profile += (i == 0 ? "#" : ",#") + std::to_string (1000 + i % sides);
+            if (i < sides) {
+                char point[128];
+                const double a = 2.0 * std::acos (-1.0) * i / sides;
+                std::snprintf (point, sizeof point, "#%d=IFCCARTESIANPOINT((%.9f,%.9f));\n", 1000 + i,
+                               0.5 * std::cos (a), 0.5 * std::sin (a));
+                points += point;
+            }
+        }
+        std::string prism = text;
+        const std::string circle = "#32=IFCCIRCLEPROFILEDEF(.AREA.,$,#24,0.15);";
+        prism.replace (prism.find (circle), circle.size (), profile + "));\n" + points);
+        Imported m;
+        std::string error;
+        ASSERT_EQ (Import::ImportIfcText ("prism.ifc", prism, &m.project, &m.report, &error),
+                   Import::ImportStatus::Done)
+            << error;
+        EXPECT_EQ (PartBodies (m.project.libParts.at (1), "Detailed"), (std::vector<Int32>{sides + 2})) << sides;
+    }
 }
 
 TEST (IfcImport, MissingReferenceIsNamedAndItsProductHasNoGeometry)

@@ -106,3 +106,26 @@ TEST (StepPart, SubsetCutsReferencesToWhatItLeavesOut)
 }
 
 }   // namespace
+
+namespace {
+
+// The library is handed long strings empty (it reads no text of its own, and holds one four times
+// over): a 100 MB description cost 1.2 GB. Short strings, and quotes in comments, stay as written.
+TEST (StepPart, StringsOverFourKilobytesAreHandedEmpty)
+{
+    const std::string longText (5000, 'x');
+    const std::string text = File ("#1=IFCWALL('w',$,'" + longText + "','it''s',$,$,$,$,$);\n" +
+                                   "#2=IFCWALL('v',$,'" + std::string (4096, 'y') + "',$,$,$,$,$,$);\n" +
+                                   "#3=IFCWALL('u' /* a quote ' */,$,'" + longText + "',$,$,$,$,$,$);\n");
+    Import::StepIndex index;
+    std::string error;
+    ASSERT_TRUE (Import::ScanStep (text, &index, &error)) << error;
+    Import::StepPart part (text, index);
+    const std::string expected = "#1=IFCWALL('w',$,'','it''s',$,$,$,$,$);\n#2=IFCWALL('v',$,'" +
+                                 std::string (4096, 'y') + "',$,$,$,$,$,$);\n";
+    EXPECT_EQ (DataOf (part.Closure (Positions (index, {1, 2}))), expected);
+    EXPECT_EQ (DataOf (part.Subset ({true, true, false})), expected);
+    EXPECT_EQ (DataOf (part.Closure (Positions (index, {3}))), "#3=IFCWALL('u' /* a quote ' */,$,'',$,$,$,$,$,$);\n");
+}
+
+}   // namespace

@@ -55,6 +55,7 @@ constexpr UInt32 APIAny_GetParamValuesID = API_FourCC ("GPVL");
 constexpr UInt32 APIAny_ChangeAParameterID = API_FourCC ("CHGP");
 constexpr UInt32 APIAny_CloseParametersID = API_FourCC ("CPAR");
 constexpr UInt32 APIAny_NeigIDToElemTypeID = API_FourCC ("NTOE");
+constexpr UInt32 APIAny_GetElemIFCIdentityID = API_FourCC ("GIFC");
 
 constexpr UInt32 API_StairVariation = API_FourCC ("SYST");   // head variation of a stair (type 6)
 
@@ -121,6 +122,16 @@ struct API_Component3D {
     Int32 nPgon;    // answer: polygons of the body
 };
 
+// 'GIFC' (par1 the element's head, of which typeID and index are read; par2 the record): the IFC
+// entity an element was imported from, as the host keeps it from the import. An element not
+// imported from IFC answers NoError with `imported` 0; an element that does not exist APIERR_BADID.
+struct API_ElemIFCIdentity {
+    UInt8 imported;   // 1 when the element came from an IFC file
+    UInt8 filler[7];
+    char globalId[64];   // its IfcRoot GlobalId (22 characters), zero-terminated
+    char name[256];      // its IfcRoot Name, zero-terminated; empty when it has none
+};
+
 // ---- Library parts and parameters ---------------------------------------------------------
 
 constexpr Int32 API_LibPartTextLength = 256;
@@ -176,10 +187,13 @@ struct API_ChangeParamType {
 
 // ---- Stories, windows, databases -----------------------------------------------------------
 
+constexpr Int32 API_StoryNameLength = 256;
+
 struct API_StoryType {
     Int16 index;
     Int16 filler;
     double level;
+    char uName[API_StoryNameLength];   // the story's name as the user typed it (zero-terminated)
 };
 
 struct API_StoryInfo {
@@ -228,8 +242,9 @@ constexpr API_MDSetCmd APIMDSetMerge = 13;
 
 // ---- The open project, the save-file dialog ------------------------------------------------
 
-// 'PRJN' (par1): the open project's name as the user sees it (its file name without extension;
-// empty for a project never saved).
+// 'PRJN' (par1): the open project's name as the user sees it: its file name without extension;
+// for a model opened from an IFC file and not saved since, the IFC project's Name, else the IFC
+// file's name without extension; empty for a project never saved.
 struct API_ProjectInfo {
     char name[256];
 };

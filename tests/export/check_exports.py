@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The census exports as a user makes them: tessera-host PROJECT --export FILE for .json, .csv and
 .html, and `answer-file` in a session script. The JSON must be valid against the schema in docs/,
-and the three files must tell the same numbers. Bad targets fail with a message naming the file.
+and the files must tell the same numbers. Bad targets fail with a message naming the file.
 
 Usage: check_exports.py HOST PROJECT SCHEMA SCRATCH
 """
@@ -80,7 +80,18 @@ for step in plan["steps"]:
 check(plan["totalAfter"] == running and plan["totalBefore"] == total, "plan: its totals")
 check(plan["meetsBudget"] and running <= 100000 and plan["shortBy"] == 0, "plan: meets the budget of 100 000")
 
-# CSV: RFC 4180 as Python's reader takes it, three files, the same numbers as the JSON; each
+
+# The heaviest elements: at most 25, heaviest first, on stories the export names; none imported.
+elements = doc["heaviestElements"]
+story_names = {s["number"]: s["name"] for s in doc["stories"]}
+check(len(elements) == 25 and [e["rank"] for e in elements] == list(range(1, 26)), "25 heaviest elements, ranked")
+check([e["polygons"] for e in elements] == sorted((e["polygons"] for e in elements), reverse=True),
+      "elements heaviest first")
+check(all(e["storyName"] == story_names[e["story"]] for e in elements), "elements name their stories")
+check(all(e["ifcGlobalId"] is None and e["ifcName"] is None for e in elements), "no IFC identity in a native model")
+check("Ground floor" in story_names.values() and "" not in story_names.values(), f"stories are named: {story_names}")
+
+# CSV: RFC 4180 as Python's reader takes it, four files, the same numbers as the JSON; each
 # polygons column adds up to the total (no file mixes kinds and parts).
 def read_csv(name):
     with open(os.path.join(SCRATCH, name), encoding="utf-8", newline="") as f:
@@ -93,6 +104,11 @@ def read_csv(name):
 parts = read_csv("census.csv")
 kinds = read_csv("census-kinds.csv")
 stories = read_csv("census-stories.csv")
+element_rows = read_csv("census-elements.csv")
+check([(int(r["rank"]), r["kind"], int(r["story_number"]), r["story_name"], r["unique_id"], r["part"], int(r["polygons"]))
+       for r in element_rows] ==
+      [(e["rank"], e["kind"], e["story"], e["storyName"], e["uniqueId"], e["part"] or "", e["polygons"])
+       for e in elements], "the elements CSV matches the JSON")
 check([(r["kind"], int(r["polygons"])) for r in kinds] == [(k["kind"], k["polygons"]) for k in doc["kinds"]],
       "CSV kinds match the JSON")
 check([(int(r["rank"]), r["part"], r["unique_id"], int(r["placements"]), int(r["polygons"])) for r in parts] ==
@@ -105,11 +121,11 @@ check([[r[f"level_{k}_{what}"] for k in range(3) for what in ("polygons", "saves
        for p in doc["parts"]], "CSV levels match the JSON")
 check(sum(int(r["polygons"]) for r in kinds) == total, "the kinds CSV adds up to the total")
 check(sum(int(r["polygons"]) for r in stories) == total, "the stories CSV adds up to the total")
-check([(int(r["story_number"]), int(r["polygons"])) for r in stories] ==
-      [(s["number"], s["polygons"]) for s in doc["stories"]], "the stories CSV matches the JSON")
+check([(int(r["story_number"]), r["story_name"], int(r["polygons"])) for r in stories] ==
+      [(s["number"], s["name"], s["polygons"]) for s in doc["stories"]], "the stories CSV matches the JSON")
 result = run(project, "--export", os.path.join(SCRATCH, "bom.csv"), "--csv-bom", "--quiet")
 check(result.returncode == 0, f"--csv-bom: status {result.returncode}: {result.stderr}")
-for name in ("bom.csv", "bom-kinds.csv", "bom-stories.csv"):
+for name in ("bom.csv", "bom-kinds.csv", "bom-stories.csv", "bom-elements.csv"):
     with open(os.path.join(SCRATCH, name), "rb") as f:
         check(f.read().startswith(b"\xef\xbb\xbfrank,kind" if name == "bom.csv" else b"\xef\xbb\xbf"),
               f"--csv-bom: {name} begins with the byte order mark")
@@ -133,10 +149,17 @@ lines = result.stdout.splitlines()
 check("-- Heaviest library parts --" in lines, "the summary follows the report")
 if "-- Heaviest library parts --" in lines:
     summary = lines[lines.index("-- Heaviest library parts --") + 1:]
+    summary = summary[:summary.index("-- Heaviest elements --")] if "-- Heaviest elements --" in summary else summary
     check(len(summary) == 6, f"a header and five parts in the summary, found {len(summary)} lines")
     check(len(summary) > 1 and summary[1].split()[0] == "1" and doc["parts"][0]["name"] in summary[1] and
           doc["parts"][0]["kind"] in summary[1], "the summary starts with the heaviest part")
     check(all(len(line) <= 80 for line in summary), "the summary fits 80 columns")
+check("-- Heaviest elements --" in lines, "the heaviest elements follow the parts")
+if "-- Heaviest elements --" in lines:
+    rows = lines[lines.index("-- Heaviest elements --") + 1:]
+    check(len(rows) == 6 and all(len(line) <= 80 for line in rows), f"a header and five elements within 80 columns: {rows}")
+    check(len(rows) > 1 and elements[0]["uniqueId"] in rows[1] and elements[0]["storyName"] in rows[1],
+          f"the heaviest element with its story's name and unique ID: {rows[1:2]}")
 result = run(project, "--quiet")
 check("Heaviest library parts" not in result.stdout, "--quiet: no summary")
 # With a budget, the plan follows the heaviest parts, within 80 columns; a budget nothing can reach
@@ -169,6 +192,49 @@ with open(after, encoding="utf-8") as f:
 result = run(project, "--apply-plan")
 check(result.returncode == 2 and "--apply-plan" in result.stderr and "--budget" in result.stderr,
       f"--apply-plan without a budget is bad usage: {result.stderr!r}")
+
+# An IFC file: the project's name is the IfcProject's, the stories' names the storeys', and the
+# heaviest elements carry the GlobalId and Name of the entities they came from.
+ifc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "ifc", "wall-window.ifc")
+result = run(ifc, "--export", os.path.join(SCRATCH, "ifc.json"), "--quiet")
+check(result.returncode == 0, f"IFC export: status {result.returncode}: {result.stderr}")
+with open(os.path.join(SCRATCH, "ifc.json"), encoding="utf-8") as f:
+    imported = json.load(f)
+check(imported["project"] == "Wall and windows", f"the IfcProject's name: {imported['project']!r}")
+check([s["name"] for s in imported["stories"]] == ["Ground floor"], f"the storey's name: {imported['stories']}")
+by_id = {e["ifcGlobalId"]: e for e in imported["heaviestElements"]}
+check(by_id.get("0TessWallWindowWall001", {}).get("ifcName") == "Outer wall" and
+      by_id.get("0TessWallWindowWind002", {}).get("ifcName") == "Window 2",
+      f"imported elements carry their GlobalId and Name: {imported['heaviestElements']}")
+errors = list(jsonschema.Draft202012Validator(schema).iter_errors(imported))
+check(not errors, f"the IFC export is valid: {[e.message for e in errors][:3]}")
+
+# Names that would read alike on the terminal (the same name, or cut alike in its 24 columns) show
+# as much of their unique IDs as tells them apart; the HTML shows the IDs under such names.
+with open(PROJECT, encoding="utf-8") as f:
+    alike = json.load(f)
+renamed = {"Fig Tree": ("Planting bed, large, with irrigation A", "{5E1C0A77-0001-4D3A-9C21-7A3E0B9F1111}"),
+           "Office Chair": ("Planting bed, large, with irrigation B", "{5E1C0A77-0001-4D3A-9C21-7A3E0B9F2222}"),
+           "Sofa Berlin": ("Same", "{A}"), "Conference Table": ("Same", "{B}")}
+for part in alike["libParts"]:
+    part["name"], part["guid"] = renamed.get(part["name"], (part["name"], part["guid"]))
+alike_project = os.path.join(SCRATCH, "alike.json")
+with open(alike_project, "w", encoding="utf-8") as f:
+    json.dump(alike, f)
+result = run(alike_project, "--export", os.path.join(SCRATCH, "alike.html"))
+check(result.returncode == 0, f"names alike: status {result.returncode}: {result.stderr}")
+lines = result.stdout.splitlines()
+if "-- Heaviest library parts --" in lines:
+    rows = lines[lines.index("-- Heaviest library parts --") + 2:][:5]
+    shown = [row[3:27] for row in rows]
+    check(len(set(shown)) == len(shown), f"no two parts' names read the same: {shown}")
+    check(any(s.rstrip().endswith("111}") for s in shown) and any(s.rstrip().endswith("222}") for s in shown),
+          f"names cut alike end in their IDs' ends: {shown}")
+    check(all(len(row) <= 80 for row in rows), "still within 80 columns")
+with open(os.path.join(SCRATCH, "alike.html"), encoding="utf-8") as f:
+    page = f.read()
+check('<small class="uid"><bdi>{A}</bdi></small>' in page and '<small class="uid"><bdi>{B}</bdi></small>' in page,
+      "HTML: parts of one name and kind show their unique IDs")
 
 # A session script answers the dialog; a cancel writes nothing.
 script = os.path.join(SCRATCH, "export.txt")
