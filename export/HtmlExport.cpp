@@ -417,6 +417,7 @@ void Legend (std::string& out, const CensusSnapshot& s)
                (share >= RedShare ? Fixed (share, 0) + "\xC2\xA0% or more" : Fixed (share, 0) + "\xC2\xA0%");
     out += "</p>\n<p>\xE2\x96\xBC lower offered: the library part offers a detail level with less detail than the one "
            "it is at; choosing it in the palette lowers its polygons at the next count.</p>\n";
+    out += SavingsExport::LegendLines ();
     out += "<p>Detail levels: Detailed, Simple, Block are the part's own levels; Keep leaves placements as they are; "
            "Default follows the project's default level; none: the part has no detail parameter.</p>\n</div>\n";
 }

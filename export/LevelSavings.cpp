@@ -130,7 +130,8 @@ bool MeasurePlacement (const RefreshData& census, const LibRow& row, API_ElemTyp
         static_cast<USize> (*position) <
             BMGetHandleSize (reinterpret_cast<GSHandle> (params.params)) / sizeof (API_AddParType)) {
         const API_AddParType& record = (*params.params)[*position];
-        if (record.typeMod == 0 && record.typeID == API_ParTextType && FieldText (record.name) == *name) {
+        if (record.typeMod == 0 && record.typeID == API_ParTextType &&
+            std::strncmp (record.name, name->ToCStr (), sizeof record.name) == 0) {
             original = FieldText (record.valueText);
             known = true;
         }
@@ -247,6 +248,8 @@ bool WorkOutLevelSavings (const RefreshData& census, CensusSnapshot* snapshot)
             const LevelFigures figures = MeasureRow (census, *row, &putBackFailed);
             if (putBackFailed)
                 notPutBack.push_back (part.name);
+            if (figures.has[0] || figures.has[1] || figures.has[2])
+                levels[i].reserve (3);
             for (Int16 k = 0; k < 3; ++k)
                 if (figures.has[k])
                     levels[i].push_back ({k, levelNames[k], figures.polygons[k], part.polygons - figures.polygons[k]});

@@ -99,6 +99,14 @@ std::vector<std::string> CsvFields (const SnapshotPart& part)
     return fields;
 }
 
+std::string LegendLines ()
+{
+    return "<p>Under each part's level: its polygons at each level it offers, measured through the host when the "
+           "export was made, with what the level saves (\xE2\x88\x92) or costs (+) and that saving's share of the "
+           "total. \xE2\x89\x88 an estimate: the part's placements could not be measured one by one (a census of a "
+           "selection), so one placement's polygons at each level were scaled to all of them.</p>\n";
+}
+
 const char* Style ()
 {
     return R"(#plan td.change{white-space:normal}#plan p{margin:6px 0}

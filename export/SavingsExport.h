@@ -25,6 +25,8 @@ std::vector<std::string> CsvFields (const SnapshotPart& part);
 // polygons per level with the saving and its share of the total.
 void PlanSection (std::string& out, const CensusSnapshot& snapshot);
 std::string LevelsCell (const CensusSnapshot& snapshot, const SnapshotPart& part);
+// The legend's lines for the levels' figures.
+std::string LegendLines ();
 // The CSS of both.
 const char* Style ();
 

@@ -1,5 +1,6 @@
-// The terminal's short answer after a session: the five heaviest library parts across kinds and
-// the five heaviest individual elements, one line each, read from a census export in JSON
+// The terminal's short answer after a session: the five heaviest library parts across kinds, with
+// the most a lower level saves, the plan that meets a budget when one was given, and the five
+// heaviest individual elements, one line each, read from a census export in JSON
 // (docs/export-format.md) that the add-on wrote. Rows whose names would read alike show what tells
 // them apart (the unique ID).
 // The host knows nothing of the add-on's insides; it reads only that published file. Names are

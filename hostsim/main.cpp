@@ -6,6 +6,7 @@
 // Exit status: 0 done; 1 a session step failed (the message names the script line); 2 bad usage
 // or bad input (command line, project file, script, add-on module), with nothing run; 130 an IFC
 // file's import stopped by Ctrl-C.
+#include "ApplyPlan.h"
 #include "CommandLine.h"
 #include "LocaleCheck.h"
 #include "ModuleLoader.h"
@@ -197,6 +198,7 @@ int main (int argc, char** argv)
     std::string saveAs, exportPath, comparePath;
     std::string error;
     bool save = false, hostCalls = false, quiet = false, verbose = false, beep = false, csvBom = false;
+    bool applyPlan = false;
     std::string budgetText;
     Int64 budget = 0;
     std::vector<std::string> setLevels;
@@ -228,6 +230,10 @@ int main (int argc, char** argv)
         ->expected (1)
         ->allow_extra_args (false)
         ->multi_option_policy (CLI::MultiOptionPolicy::TakeAll);
+    app.add_flag ("--apply-plan", applyPlan,
+                  "After the first count, apply the plan that meets --budget as a user would: each of its level "
+                  "changes made in the palette and the change dialog (the add-on counts again); --save or "
+                  "--save-as keeps the result");
     app.add_flag ("--csv-bom", csvBom,
                   "Tick the export dialog's check box: CSV files begin with a UTF-8 byte order mark, for "
                   "spreadsheet programs that need one");
@@ -260,6 +266,10 @@ int main (int argc, char** argv)
                                        "add --export FILE (.csv, .json or .html) or a --script that exports, or "
                                        "leave out --quiet");
     }
+    if (applyPlan && (budget <= 0 || !scriptPath.empty ()))
+        return Fail (ExitBadInput, budget <= 0 ? "--apply-plan: the plan meets a budget; add --budget POLYGONS"
+                                               : "--apply-plan: the plan is applied after the first click's count; "
+                                                 "it takes no --script (a script can set levels with set-level)");
     if (!exportPath.empty () && !HostSim::CheckExportPath (exportPath, &error))
         return Fail (ExitBadInput, error);
     // --compare: the earlier export is read, and the page's file checked, before anything runs.
@@ -334,7 +344,7 @@ int main (int argc, char** argv)
     }
     // Without a script the levels are set after the first click's count, before what it prints.
     HostSim::SessionScript printing;
-    if (scriptPath.empty () && !levelRequests.empty ()) {
+    if (scriptPath.empty () && (!levelRequests.empty () || applyPlan)) {
         printing = script;
         printing.steps.erase (printing.steps.begin ());
         script.steps.resize (1);
@@ -380,6 +390,14 @@ int main (int argc, char** argv)
                     outcome = HostSim::SetLevel (session, levelRequests[i]);
                     if (!outcome.IsOk ())
                         outcome.message = "--set-level '" + HostSim::Shown (setLevels[i], 60) + "': " + outcome.message;
+                }
+                if (outcome.IsOk () && applyPlan) {
+                    Int64 promised = 0;
+                    size_t steps = 0;
+                    outcome = HostSim::ApplyPlan (session, host, budget, &promised, &steps);
+                    if (outcome.IsOk ())
+                        std::cerr << "tessera-host: applied the plan: " << steps << (steps == 1 ? " change" : " changes")
+                                  << ", for a total of " << promised << " polygons\n";
                 }
                 if (outcome.IsOk ())
                     outcome = HostSim::RunSessionScript (session, printing);

@@ -174,6 +174,25 @@ for budget, says in (("100000", "After "), ("1", "cannot be met by detail levels
 rest = result.stdout.replace("\n", " ")
 check("What carries the rest: " in rest and "Wall 168" in rest, "the plan names the walls that carry the rest")
 
+# --apply-plan: the plan's changes made in the palette and the change dialog, then a count: the
+# total it gives is the one the plan promised, and the project saved after it counts the same.
+applied_project = os.path.join(SCRATCH, "applied.json")
+shutil.copy(PROJECT, applied_project)
+after = os.path.join(SCRATCH, "after-plan.json")
+result = run(applied_project, "--apply-plan", "--budget", "100000", "--export", after, "--save", "--quiet")
+check(result.returncode == 0 and "applied the plan: " in result.stderr, f"--apply-plan: {result.returncode} {result.stderr!r}")
+with open(after, encoding="utf-8") as f:
+    applied = json.load(f)
+check(applied["total"]["polygons"] == plan["totalAfter"],
+      f"--apply-plan: the count after it gives the plan's total {plan['totalAfter']}: {applied['total']['polygons']}")
+check(applied["plan"]["steps"] == [] and applied["plan"]["meetsBudget"], "--apply-plan: nothing left to change")
+result = run(applied_project, "--export", after, "--quiet")
+with open(after, encoding="utf-8") as f:
+    check(json.load(f)["total"]["polygons"] == plan["totalAfter"], "--apply-plan --save: the saved project counts the same")
+result = run(project, "--apply-plan")
+check(result.returncode == 2 and "--apply-plan" in result.stderr and "--budget" in result.stderr,
+      f"--apply-plan without a budget is bad usage: {result.stderr!r}")
+
 # An IFC file: the project's name is the IfcProject's, the stories' names the storeys', and the
 # heaviest elements carry the GlobalId and Name of the entities they came from.
 ifc = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "data", "ifc", "wall-window.ifc")
