@@ -228,9 +228,11 @@ TEST_F (LevelSavingsTest, PlacementsOfAPartThatDifferAreEachMeasuredOrInASelecti
             EXPECT_TRUE (part.levelsEstimated);
             ASSERT_FALSE (part.levels.empty ());
             // Scaled from the first tree (44 000 polygons now): Box's 24 each over 44 000.
-            for (const SnapshotLevel& level : part.levels)
-                if (level.level == 2)
+            for (const SnapshotLevel& level : part.levels) {
+                if (level.level == 2) {
                     EXPECT_EQ (level.polygons, (part.polygons * 24 + 22000) / 44000);
+                }
+            }
         }
     EXPECT_TRUE (found);
 }
