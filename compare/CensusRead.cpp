@@ -1,6 +1,8 @@
 // Sections: the file's bytes; places and messages; values; the export's members.
 #include "compare/CensusRead.h"
 
+#include "hostsim/JsonValueText.h"
+
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
@@ -88,32 +90,6 @@ struct Place {
     }
 };
 
-std::string Describe (element v)
-{
-    switch (v.type ()) {
-    case element_type::NULL_VALUE:
-        return "null";
-    case element_type::BOOL:
-        return v.get_bool ().value_unsafe () ? "true" : "false";
-    case element_type::INT64:
-        return "number " + std::to_string (v.get_int64 ().value_unsafe ());
-    case element_type::UINT64:
-        return "number " + std::to_string (v.get_uint64 ().value_unsafe ());
-    case element_type::DOUBLE:
-        return "number " + nlohmann::json (v.get_double ().value_unsafe ()).dump ();
-    case element_type::STRING: {
-        const std::string text = nlohmann::json (std::string (v.get_string ().value_unsafe ()))
-                                     .dump (-1, ' ', false, nlohmann::json::error_handler_t::replace);
-        return "text " + (text.size () > 40 ? text.substr (0, 36) + "...\"" : text);
-    }
-    case element_type::ARRAY:
-        return "an array";
-    case element_type::OBJECT:
-        return "an object";
-    }
-    return "something else";
-}
-
 class Reader {
 public:
     explicit Reader (const std::string& file) : file (file) {}
@@ -124,7 +100,7 @@ public:
     }
     [[noreturn]] void Expected (const Place& at, const std::string& expected, element found) const
     {
-        Fail (at, "expected " + expected + ", found " + Describe (found));
+        Fail (at, "expected " + expected + ", found " + HostSim::DescribeJsonValue (found));
     }
 
     // ---- values ----------------------------------------------------------------------------
@@ -226,7 +202,7 @@ public:
         if (version.type () != element_type::INT64 && version.type () != element_type::UINT64)
             Expected (at, "the census export's version 1", version);
         if (version.type () != element_type::INT64 || version.get_int64 ().value_unsafe () != CensusJsonVersionRead)
-            Fail (at, "version " + Describe (version).substr (7) +
+            Fail (at, "version " + HostSim::DescribeJsonValue (version).substr (7) +
                           " of the census export is not read by this program, which reads version 1; compare exports "
                           "written by the same version of Tessera");
     }

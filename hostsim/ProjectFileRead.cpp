@@ -7,6 +7,7 @@
 //   5. Parsing, with integers beyond 64 bits read as doubles; the reader's entry points.
 #include "ProjectFileRead.h"
 
+#include "JsonValueText.h"
 #include "ProjectFile.h"
 
 #include <nlohmann/json.hpp>
@@ -58,32 +59,6 @@ simdjson::dom::object ObjectOf (element v)
     return o;
 }
 
-std::string Describe (element v)
-{
-    switch (v.type ()) {
-    case element_type::NULL_VALUE:
-        return "null";
-    case element_type::BOOL:
-        return v.get_bool ().value_unsafe () ? "true" : "false";
-    case element_type::INT64:
-        return "number " + std::to_string (v.get_int64 ().value_unsafe ());
-    case element_type::UINT64:
-        return "number " + std::to_string (v.get_uint64 ().value_unsafe ());
-    case element_type::DOUBLE:
-        return "number " + Json (v.get_double ().value_unsafe ()).dump ();
-    case element_type::STRING: {
-        const std::string text = Json (std::string (v.get_string ().value_unsafe ()))
-                                     .dump (-1, ' ', false, Json::error_handler_t::replace);
-        return "text " + (text.size () > 40 ? text.substr (0, 36) + "...\"" : text);
-    }
-    case element_type::ARRAY:
-        return "an array";
-    case element_type::OBJECT:
-        return "an object";
-    }
-    return "something else";
-}
-
 // A place in the file, as a path: a whole path, or a member or item of another place. The text
 // is joined only for a message, so reading a sound file builds no paths.
 class Place {
@@ -113,7 +88,7 @@ private:
 }
 [[noreturn]] void Expected (const std::string& file, const Place& path, const std::string& expected, element found)
 {
-    Fail (file, path, "expected " + expected + ", found " + Describe (found));
+    Fail (file, path, "expected " + expected + ", found " + DescribeJsonValue (found));
 }
 [[noreturn]] void Missing (const std::string& file, const Place& path, const std::string& expected)
 {

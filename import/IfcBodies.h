@@ -3,6 +3,8 @@
 // library's wide texts as UTF-8. Shared by the model walk and the geometry converter.
 #pragma once
 
+#include "StepText.h"
+
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
 #include <ifcpp/IFC4/include/IfcProductRepresentation.h>
@@ -21,21 +23,7 @@ inline std::string Utf8 (const std::wstring& text)
         uint32_t c = static_cast<uint32_t> (w);
         if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) || c == 0)
             c = 0xFFFD;
-        if (c < 0x80) {
-            out += static_cast<char> (c);
-        } else if (c < 0x800) {
-            out += static_cast<char> (0xC0 | (c >> 6));
-            out += static_cast<char> (0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char> (0xE0 | (c >> 12));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char> (0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char> (0xF0 | (c >> 18));
-            out += static_cast<char> (0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char> (0x80 | (c & 0x3F));
-        }
+        AppendUtf8 (out, c);
     }
     return out;
 }

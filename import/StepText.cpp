@@ -7,25 +7,6 @@ namespace Import {
 
 namespace {
 
-void AppendUtf8 (std::string& out, uint32_t c)
-{
-    if (c < 0x80) {
-        out += static_cast<char> (c);
-    } else if (c < 0x800) {
-        out += static_cast<char> (0xC0 | (c >> 6));
-        out += static_cast<char> (0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char> (0xE0 | (c >> 12));
-        out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char> (0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char> (0xF0 | (c >> 18));
-        out += static_cast<char> (0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char> (0x80 | (c & 0x3F));
-    }
-}
-
 int HexValue (char c)
 {
     if (c >= '0' && c <= '9')
@@ -171,6 +152,25 @@ uint32_t InPart (char part, unsigned upper)
 }
 
 }   // namespace
+
+void AppendUtf8 (std::string& out, uint32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char> (c);
+    } else if (c < 0x800) {
+        out += static_cast<char> (0xC0 | (c >> 6));
+        out += static_cast<char> (0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char> (0xE0 | (c >> 12));
+        out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char> (0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char> (0xF0 | (c >> 18));
+        out += static_cast<char> (0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char> (0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char> (0x80 | (c & 0x3F));
+    }
+}
 
 std::string DecodeStepString (std::string_view s)
 {

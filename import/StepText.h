@@ -12,10 +12,14 @@
 #include "StepScan.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace Import {
+
+// `code` (a code point up to 0x10FFFF) appended to `out` as UTF-8.
+void AppendUtf8 (std::string& out, uint32_t code);
 
 // The text of a string as written between its quotes (doubled apostrophes included), in UTF-8.
 std::string DecodeStepString (std::string_view written);
