@@ -104,25 +104,9 @@ std::string ValidUtf8 (const std::string& text)
     const auto* bytes = reinterpret_cast<const unsigned char*> (text.data ());
     const size_t n = text.size ();
     for (size_t i = 0; i < n;) {
-        const unsigned char b = bytes[i];
-        size_t len = 0;
-        unsigned int min = 0;
-        if (b < 0x80)
-            len = 1;
-        else if ((b & 0xE0) == 0xC0)
-            len = 2, min = 0x80;
-        else if ((b & 0xF0) == 0xE0)
-            len = 3, min = 0x800;
-        else if ((b & 0xF8) == 0xF0)
-            len = 4, min = 0x10000;
-        bool ok = len > 0 && i + len <= n;
-        unsigned int code = len == 1 ? b : (b & (0xFF >> (len + 1)));
-        for (size_t k = 1; ok && k < len; ++k) {
-            ok = (bytes[i + k] & 0xC0) == 0x80;
-            code = (code << 6) | (bytes[i + k] & 0x3F);
-        }
-        ok = ok && (len == 1 || code >= min) && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
-        if (ok) {
+        unsigned int code = 0;
+        const size_t len = GS::Utf8Sequence (bytes, n, i, &code);
+        if (len > 0) {
             out.append (text, i, len);
             i += len;
         } else {

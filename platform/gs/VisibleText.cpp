@@ -18,8 +18,9 @@ bool IsBidiControl (unsigned int code)
     return (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
 }
 
-// The length of the valid UTF-8 sequence at `i` and its code point; 0 when it is not one.
-size_t Sequence (const unsigned char* bytes, size_t n, size_t i, unsigned int* code)
+}   // namespace
+
+size_t Utf8Sequence (const unsigned char* bytes, size_t n, size_t i, unsigned int* code)
 {
     const unsigned char b = bytes[i];
     size_t len = 0;
@@ -46,8 +47,6 @@ size_t Sequence (const unsigned char* bytes, size_t n, size_t i, unsigned int* c
     return len;
 }
 
-}   // namespace
-
 std::string VisibleText (const std::string& text, VisibleFor where)
 {
     const bool terminal = where == VisibleFor::Terminal;
@@ -56,7 +55,7 @@ std::string VisibleText (const std::string& text, VisibleFor where)
     const auto* bytes = reinterpret_cast<const unsigned char*> (text.data ());
     for (size_t i = 0; i < text.size ();) {
         unsigned int code = 0;
-        const size_t len = Sequence (bytes, text.size (), i, &code);
+        const size_t len = Utf8Sequence (bytes, text.size (), i, &code);
         if (len == 0) {
             AppendCode (out, "\\x%02X", bytes[i]);
             ++i;

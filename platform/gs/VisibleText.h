@@ -10,6 +10,7 @@
 // and so do bidirectional characters (the HTML page isolates each name instead). Pure functions.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace GS {
@@ -17,5 +18,10 @@ namespace GS {
 enum class VisibleFor { Terminal, File };
 
 std::string VisibleText (const std::string& text, VisibleFor where);
+
+// The length of the valid UTF-8 sequence at `bytes[i]` (of `n`) and its code point in `*code`; 0
+// when it is not one (a bad lead or continuation byte, cut short, overlong, a surrogate, past
+// U+10FFFF).
+size_t Utf8Sequence (const unsigned char* bytes, size_t n, size_t i, unsigned int* code);
 
 }   // namespace GS
