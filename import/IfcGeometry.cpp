@@ -8,6 +8,7 @@
 #include "IfcGeometry.h"
 
 #include "CarveFaceInput.h"
+#include "ConversionStop.h"
 #include "IfcBodies.h"
 #include "OpeningCuts.h"
 #include "PlanarFaces.h"
@@ -77,6 +78,7 @@ struct IfcGeometry::Impl {
     shared_ptr<RepresentationConverter> converter;
     std::string messages;   // the first error the library reported for the product being converted
     bool keep = false;
+    const std::atomic<bool>* stop = nullptr;
     std::vector<shared_ptr<ProductShapeData>> kept;
 };
 
@@ -101,6 +103,11 @@ void IfcGeometry::KeepMeshes (bool keep)
     impl->keep = keep;
 }
 
+void IfcGeometry::StopWhen (const std::atomic<bool>* flag)
+{
+    impl->stop = flag;
+}
+
 ProductPolygons IfcGeometry::Convert (int32_t productId)
 {
     ProductPolygons result;
@@ -115,6 +122,7 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
     auto shape = std::make_shared<ProductShapeData> (productId);
     shape->m_ifc_object_definition = product;
     try {
+        const StopPoint stopPoint (impl->stop);   // ends before a handler below allocates its reason
         for (const auto& representation : BodyRepresentations (*product)) {
             auto data = std::make_shared<RepresentationData> ();
             impl->converter->convertIfcRepresentation (representation, data);
@@ -157,7 +165,10 @@ ProductPolygons IfcGeometry::Convert (int32_t productId)
         result.bodies.clear ();
         result.failure = "the geometry library failed without a reason";
     }
-    if (result.bodies.empty () && result.failure.empty ())
+    if (impl->stop != nullptr && *impl->stop) {
+        result = ProductPolygons ();
+        result.stopped = true;
+    } else if (result.bodies.empty () && result.failure.empty ())
         result.failure = impl->messages.empty () ? "no 3D body" : impl->messages;
     impl->converter->clearCache ();
     if (impl->keep)

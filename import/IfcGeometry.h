@@ -4,9 +4,11 @@
 //
 // A converter belongs to one thread; several may convert products at once (each keeps its own
 // caches), after SetTolerance, which sets the kernel's one tolerance for all of them. Convert never
-// throws: a product the library cannot convert answers no bodies and the library's reason.
+// throws: a product the library cannot convert answers no bodies and the library's reason, and one
+// whose conversion was stopped (StopWhen) answers no bodies and `stopped`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@ struct ProductPolygons {
     std::vector<int32_t> bodies;          // polygons of each body (a closed or open mesh), in the file's order
     std::string failure;                  // the library's reason when the product gave no body; empty otherwise
     std::vector<int32_t> uncutOpenings;   // openings that could not be cut (OpeningCuts.h), by id
+    bool stopped = false;                 // the flag of StopWhen was set before the conversion ended
 };
 
 class IfcGeometry {
@@ -34,6 +37,9 @@ public:
     IfcGeometry& operator= (const IfcGeometry&) = delete;
 
     ProductPolygons Convert (int32_t productId);
+    // From now on, a conversion stops at its next allocation once `flag` is set (ConversionStop.h);
+    // the flag belongs to the caller and outlives the converter.
+    void StopWhen (const std::atomic<bool>* flag);
     // Keeps every product's meshes until destroyed instead of dropping them after counting: only
     // for the benchmark, which compares the memory of both ways.
     void KeepMeshes (bool keep);

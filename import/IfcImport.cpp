@@ -32,6 +32,7 @@
 #include <mutex>
 #include <numeric>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -167,6 +168,22 @@ void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::ve
 // it converts (the model's walk, while the others convert); it answers false, with a message, to
 // stop. Progress and Ctrl-C are looked at from the calling thread. False when cancelled (no
 // message), or with a message when `first` fails or the library cannot read a part.
+// The monotonic clock in nanoseconds, never 0.
+int64_t Now ()
+{
+    return std::max<int64_t> (
+        1, std::chrono::duration_cast<std::chrono::nanoseconds> (std::chrono::steady_clock::now ().time_since_epoch ())
+               .count ());
+}
+
+// "60 s", "0.5 s": a time limit as a person reads it.
+std::string SecondsText (double seconds)
+{
+    std::ostringstream text;
+    text << seconds << " s";
+    return text.str ();
+}
+
 bool ConvertAll (const std::string& text, const StepIndex& index, size_t project, double lengthToMetre,
                  const std::vector<Job>& jobs, const ImportOptions& options, std::vector<Levels>& out,
                  std::string* error, const std::function<bool (std::string*)>& first = nullptr)
@@ -200,7 +217,19 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
         }
         stopped = true;
     };
-    auto work = [&] (bool withFirst) {
+    // Each thread's conversion in progress, for the watcher below: when it began (0: none) and the
+    // flag that stops it (ConversionStop.h).
+    struct Watched {
+        std::atomic<int64_t> since{0};
+        std::atomic<bool> stop{false};
+    };
+    const int threads = std::max (1, std::min (options.threads, 64));
+    std::vector<Watched> watched (static_cast<size_t> (threads));
+    const int64_t limit =
+        options.productSeconds > 0 ? static_cast<int64_t> (std::min (options.productSeconds, 1e9) * 1e9) : INT64_MAX;
+    const std::string overTime = "its body took longer than " + SecondsText (options.productSeconds) +
+                                 " to convert (the time limit per product); not converted";
+    auto work = [&] (bool withFirst, Watched& watch) {
         if (withFirst) {
             std::string problem;
             if (!first (&problem)) {
@@ -236,22 +265,39 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
             auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
             detailed->KeepMeshes (options.keepMeshes);
             simple->KeepMeshes (options.keepMeshes);
+            detailed->StopWhen (&watch.stop);
+            simple->StopWhen (&watch.stop);
+            // One level's conversion under the watcher's eye.
+            auto convert = [&] (IfcGeometry& geometry, int32_t id) {
+                watch.stop = false;
+                watch.since = Now ();
+                ProductPolygons p = geometry.Convert (id);
+                watch.since = 0;
+                return p;
+            };
             for (size_t i = begin; i < end && !stopped; ++i) {
                 if (!refused[i].empty ()) {
                     out[i].failure = refused[i];
                     ++done;
                     continue;
                 }
-                ProductPolygons d = detailed->Convert (jobs[i].id);
+                ProductPolygons d = convert (*detailed, jobs[i].id);
                 Levels& levels = out[i];
                 levels.detailed = std::move (d.bodies);
                 levels.failure = std::move (d.failure);
                 levels.uncut = std::move (d.uncutOpenings);
                 // Only placements (types 4 to 7) have detail levels; Simple is never above Detailed.
+                bool stoppedHere = d.stopped;
                 if (jobs[i].simple && !levels.detailed.empty ()) {
-                    levels.simple = simple->Convert (jobs[i].id).bodies;
+                    ProductPolygons s = convert (*simple, jobs[i].id);
+                    stoppedHere = s.stopped;
+                    levels.simple = std::move (s.bodies);
                     if (levels.simple.empty () || Sum (levels.simple) > Sum (levels.detailed))
                         levels.simple = levels.detailed;
+                }
+                if (stoppedHere) {   // Ctrl-C, or the time limit: then the product goes without its body
+                    levels = Levels ();
+                    levels.failure = overTime;
                 }
                 ++done;
             }
@@ -262,18 +308,22 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
         }
         --running;
     };
-    const int threads = std::max (1, std::min (options.threads, 64));
     running = threads;
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back (work, t == 0 && first != nullptr);
+        workers.emplace_back (work, t == 0 && first != nullptr, std::ref (watched[static_cast<size_t> (t)]));
     size_t reported = static_cast<size_t> (-1);
     while (running > 0) {
         if (options.progress && done != reported)
             options.progress (reported = done, jobs.size ());
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        if (options.cancel != nullptr && *options.cancel)
+        const bool cancel = options.cancel != nullptr && *options.cancel;
+        if (cancel)
             stopped = true;
+        const int64_t now = Now ();
+        for (Watched& w : watched)
+            if (const int64_t since = w.since; cancel || (since != 0 && now - since > limit))
+                w.stop = true;
     }
     for (std::thread& t : workers)
         t.join ();

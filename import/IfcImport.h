@@ -29,12 +29,16 @@ constexpr const char* Simple = "Simple";
 constexpr const char* Block = "Block";
 constexpr int DetailedVerticesPerCircle = 14;   // the library's normal tessellation
 constexpr int SimpleVerticesPerCircle = 6;
+constexpr double DefaultProductSeconds = 60;
 
 struct ImportOptions {
     int threads = 1;   // threads reading parts of the file and converting, 1 or more (see DefaultThreads)
     // (0, 0) while the file is read, then products converted of all; from the calling thread.
     std::function<void (size_t done, size_t total)> progress;
-    const std::atomic<bool>* cancel = nullptr;   // set: stop at the next product
+    const std::atomic<bool>* cancel = nullptr;   // set: stop, inside a product's conversion too
+    // A product whose conversion (of one detail level) runs longer is stopped there and counted
+    // without its body, listed with the reason; 0: no limit.
+    double productSeconds = DefaultProductSeconds;
     bool keepMeshes = false;   // keep every part's model and mesh until the end (the benchmark's comparison only)
 };
 

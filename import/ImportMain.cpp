@@ -28,6 +28,11 @@ int main (int argc, char** argv)
     bool keepMeshes = false;
     app.add_option ("--threads", threads, "Threads reading and converting (default: the machine's processors)")
         ->check (CLI::Range (1, 64));
+    double productSeconds = Import::DefaultProductSeconds;
+    app.add_option ("--product-time-limit", productSeconds,
+                    "Seconds one product's body may take to convert before it is counted without it (default: 60; "
+                    "0: no limit)")
+        ->check (CLI::Range (0.0, 1e9));
     app.add_flag (
         "--keep-meshes", keepMeshes,
         "Keep every part of the file read and every mesh until the end (for scripts/bench's memory comparison)");
@@ -49,6 +54,7 @@ int main (int argc, char** argv)
         Import::ImportProgress progress (in);
         Import::ImportOptions options = progress.Options (threads);
         options.keepMeshes = keepMeshes;
+        options.productSeconds = productSeconds;
         status = Import::ImportIfcFile (in, &project, &report, &error, options);
     }
     if (status == Import::ImportStatus::Cancelled) {
@@ -67,8 +73,9 @@ int main (int argc, char** argv)
     }
     std::cerr << "tessera-import: wrote " << HostSim::Shown (out) << ": " << project.stories.size ()
               << (project.stories.size () == 1 ? " story, " : " stories, ") << report.elements
-              << (report.elements == 1 ? " element, " : " elements, ") << report.products << " products, "
-              << project.libParts.size () << (project.libParts.size () == 1 ? " library part" : " library parts");
+              << (report.elements == 1 ? " element, " : " elements, ") << report.products
+              << (report.products == 1 ? " product, " : " products, ") << project.libParts.size ()
+              << (project.libParts.size () == 1 ? " library part" : " library parts");
     if (!report.uncutOpenings.empty ())
         std::cerr << ", " << report.uncutOpenings.size ()
                   << (report.uncutOpenings.size () == 1 ? " opening" : " openings") << " not cut (first: #"

@@ -1,6 +1,7 @@
 // The terminal's progress bar and the Ctrl-C flag (an async-signal-safe store of one atomic), with
-// the way out when the import cannot stop: the geometry kernel converts a product in one call that
-// looks at no flag, so a Ctrl-C not answered within StopSeconds, or a second Ctrl-C, ends the
+// the way out when the import cannot stop: the library reads a part of the file in one call that
+// looks at no flag (a conversion stops at its next allocation, ConversionStop.h, unless it loops
+// without allocating), so a Ctrl-C not answered within StopSeconds, or a second Ctrl-C, ends the
 // program there (write and _exit, both async-signal-safe). Nothing is written then: the import
 // writes nothing before it returns, and the alarm is off once it has.
 #include "ImportProgress.h"

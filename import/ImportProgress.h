@@ -1,7 +1,7 @@
 // Import::ImportProgress: what a person sees while an IFC file is imported from a terminal: a bar of
 // products converted on the error stream (only when it is a terminal), and Ctrl-C asking the import
-// to stop at the next product instead of killing the program. When the import has not stopped two
-// seconds later (a product's conversion runs on inside the geometry kernel), or at a second Ctrl-C,
+// to stop (inside the products being converted too) instead of killing the program. When the
+// import has not stopped two seconds later (the library's reader looks at no flag), or at a second Ctrl-C,
 // the program ends there with status 130 and a line saying so, having written nothing. Holds
 // SIGINT and SIGALRM until destroyed. Main thread only; one at a time.
 #pragma once

@@ -221,9 +221,9 @@ TEST (IfcGuard, AnImportThatRunsOutOfMemoryFailsWithTheReason)
 #endif
 }
 
-// Ctrl-C is answered even while the library converts one big product, which looks at no flag: a
-// second Ctrl-C (or the first after two seconds) ends tessera-import there, saying so, with nothing
-// written.
+// Ctrl-C is answered even while the library reads or converts one big product: the conversion stops
+// at its next allocation, and what does not stop within two seconds is ended there; either way
+// tessera-import says so, with status 130 and nothing written.
 TEST (IfcGuard, CtrlCEndsTheImportInsideAProductsConversion)
 {
     char folder[] = "/tmp/ifc_guard_test_XXXXXX";
@@ -252,20 +252,38 @@ TEST (IfcGuard, CtrlCEndsTheImportInsideAProductsConversion)
         usleep (10000);
     usleep (100000);
     kill (child, SIGINT);
-    usleep (100000);
-    kill (child, SIGINT);
     int status = 0;
     ASSERT_EQ (waitpid (child, &status, 0), child);
     ASSERT_TRUE (WIFEXITED (status)) << "ended by signal " << WTERMSIG (status) << "\n" << ReadText (err);
     EXPECT_EQ (WEXITSTATUS (status), 130);
-    EXPECT_NE (ReadText (err).find ("big.ifc: stopped (Ctrl-C) while the IFC library read or converted a product, "
-                                    "which it cannot leave early; nothing written"),
-               std::string::npos)
-        << ReadText (err);
+    EXPECT_NE (ReadText (err).find ("big.ifc: stopped (Ctrl-C)"), std::string::npos) << ReadText (err);
+    EXPECT_NE (ReadText (err).find ("nothing written"), std::string::npos) << ReadText (err);
     EXPECT_NE (access (out.c_str (), F_OK), 0) << "nothing written";
     unlink (in.c_str ());
     unlink (err.c_str ());
     rmdir (folder);
+}
+
+// A product whose conversion runs past the time limit is stopped inside the kernel, at its next
+// allocation, and counted without its body, named with the limit. The kernel's half-built meshes
+// are freed (the sanitizer tree checks for leaks), and the next import converts as before.
+TEST (IfcGuard, AProductPastTheTimeLimitIsStoppedInsideItsConversionAndNamed)
+{
+    const Result before = Import1 ("wall-window.ifc");
+    ASSERT_EQ (before.status, Import::ImportStatus::Done) << before.error;
+    Import::ImportOptions options;
+    options.productSeconds = 0.05;   // the face set takes seconds
+    Result r;
+    HostSim::Project project;
+    r.status = Import::ImportIfcText ("big.ifc", FaceSetFile (300), &project, &r.report, &r.error, options);
+    ASSERT_EQ (r.status, Import::ImportStatus::Done) << r.error;
+    ASSERT_EQ (r.report.withoutGeometry.size (), 1u);
+    EXPECT_EQ (r.report.withoutGeometry.front ().id, 24);
+    EXPECT_EQ (r.report.withoutGeometry.front ().reason,
+               "its body took longer than 0.05 s to convert (the time limit per product); not converted");
+    const Result after = Import1 ("wall-window.ifc");
+    ASSERT_EQ (after.status, Import::ImportStatus::Done) << after.error;
+    EXPECT_EQ (after.doc, before.doc);
 }
 
 }   // namespace
