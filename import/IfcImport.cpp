@@ -7,6 +7,7 @@
 #include "IfcImport.h"
 
 #include "BodyExpansion.h"
+#include "BodySignature.h"
 #include "IfcGeometry.h"
 #include "IfcModel.h"
 #include "MemoryWatch.h"
@@ -36,6 +37,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace Import {
 
@@ -134,13 +136,14 @@ struct Job {
     const std::vector<int32_t>* voids = nullptr;
 };
 
-// Each of jobs[begin, end) whose body reaches an entity in `unread` gets the library's message as the
-// reason it has no body (all of them when the library did not say which entity).
-void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::vector<Job>& jobs, size_t begin,
-                           size_t end, const std::vector<IfcModel::ReadError>& unread,
+// Each of the jobs at `which` whose body reaches an entity in `unread` gets the library's message as
+// the reason it has no body (all of them when the library did not say which entity).
+void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::vector<Job>& jobs, const size_t* which,
+                           size_t count, const std::vector<IfcModel::ReadError>& unread,
                            std::vector<std::string>& refused)
 {
-    for (size_t i = begin; i < end; ++i) {
+    for (const size_t* w = which; w != which + count; ++w) {
+        const size_t i = *w;
         if (!refused[i].empty ())
             continue;
         std::vector<uint32_t> roots{static_cast<uint32_t> (index.Find (jobs[i].id))};
@@ -161,13 +164,6 @@ void RefuseWhatUsesUnread (const StepIndex& index, StepPart& part, const std::ve
     }
 }
 
-// Both tessellations (the coarse one where asked) of every job, in the order of `jobs`, on
-// `threads` threads. Each thread has the library read a part of the file at a time (some products
-// with everything they refer to, the relations that cut their openings, and the project with the
-// units), converts them and drops the part. `first`, when given, runs on one of the threads before
-// it converts (the model's walk, while the others convert); it answers false, with a message, to
-// stop. Progress and Ctrl-C are looked at from the calling thread. False when cancelled (no
-// message), or with a message when `first` fails or the library cannot read a part.
 // The monotonic clock in nanoseconds, never 0.
 int64_t Now ()
 {
@@ -184,26 +180,46 @@ std::string SecondsText (double seconds)
     return text.str ();
 }
 
+// Both tessellations (the coarse one where asked) of every job, in the order of `jobs`, on
+// `threads` threads. Products with the same body (BodySignature.h) are converted once, the first of
+// them, and the others get its counts; a product whose first could not be converted cleanly (no
+// body, openings not cut) is converted itself, after. Each thread has the library read a part of
+// the file at a time (some products with everything they refer to, the relations that cut their
+// openings, and the project with the units), converts them and drops the part. `first`, when
+// given, runs on one of the threads before it converts (the model's walk, while the others
+// convert); it answers false, with a message, to stop. Progress and Ctrl-C are looked at from the
+// calling thread. False when cancelled (no message), or with a message when `first` fails or the
+// library cannot read a part.
 bool ConvertAll (const std::string& text, const StepIndex& index, size_t project, double lengthToMetre,
                  const std::vector<Job>& jobs, const ImportOptions& options, std::vector<Levels>& out,
                  std::string* error, const std::function<bool (std::string*)>& first = nullptr)
 {
     out.assign (jobs.size (), Levels ());
-    // Bodies that expand past the limits are not converted (BodyExpansion.h).
+    // Bodies that expand past the limits are not converted (BodyExpansion.h); a body another
+    // product has already is not converted again (`sameAs`: that product's job).
+    constexpr size_t Own = SIZE_MAX;
     std::vector<std::string> refused (jobs.size ());
+    std::vector<size_t> sameAs (jobs.size (), Own);
+    std::vector<size_t> order;   // the jobs converted in this round
     {
         BodyExpansion expansion (text, index);
+        BodySignature signature (text, index);
+        std::unordered_map<BodyKey, size_t, BodyKeyHash> firstWith;
         std::vector<uint32_t> voids;
         for (size_t i = 0; i < jobs.size (); ++i) {
             voids.clear ();
             if (jobs[i].voids != nullptr)
                 for (const int32_t relation : *jobs[i].voids)
                     voids.push_back (static_cast<uint32_t> (index.Find (relation)));
-            refused[i] = expansion.Refusal (expansion.Of (static_cast<uint32_t> (index.Find (jobs[i].id)), voids),
-                                            lengthToMetre);
+            const auto at = static_cast<uint32_t> (index.Find (jobs[i].id));
+            refused[i] = expansion.Refusal (expansion.Of (at, voids), lengthToMetre);
+            if (refused[i].empty ())
+                if (const auto [kept, added] = firstWith.emplace (signature.Of (at, voids, jobs[i].simple), i); !added)
+                    sameAs[i] = kept->second;
+            if (sameAs[i] == Own)
+                order.push_back (i);
         }
     }
-    const size_t parts = (jobs.size () + ProductsPerPart - 1) / ProductsPerPart;
     std::atomic<size_t> next{0}, done{0};
     std::atomic<int> running{0};
     std::atomic<bool> stopped{false};
@@ -240,12 +256,15 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
         }
         StepPart part (text, index);
         std::vector<std::unique_ptr<IfcGeometry>> kept;
+        const size_t parts = (order.size () + ProductsPerPart - 1) / ProductsPerPart;
         for (size_t k; !stopped && (k = next++) < parts;) {
-            const size_t begin = k * ProductsPerPart, end = std::min (jobs.size (), begin + ProductsPerPart);
+            const size_t* const which = order.data () + k * ProductsPerPart;
+            const size_t count = std::min (order.size () - k * ProductsPerPart, ProductsPerPart);
             std::vector<uint32_t> roots;
             if (project != StepIndex::npos)
                 roots.push_back (static_cast<uint32_t> (project));
-            for (size_t i = begin; i < end; ++i) {
+            for (const size_t* w = which; w != which + count; ++w) {
+                const size_t i = *w;
                 roots.push_back (static_cast<uint32_t> (index.Find (jobs[i].id)));
                 if (jobs[i].voids != nullptr)
                     for (const int32_t relation : *jobs[i].voids)
@@ -260,7 +279,7 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
             }
             // What the library could not read of the part costs the products that use it their body.
             if (!unread.empty ())
-                RefuseWhatUsesUnread (index, part, jobs, begin, end, unread, refused);
+                RefuseWhatUsesUnread (index, part, jobs, which, count, unread, refused);
             auto detailed = std::make_unique<IfcGeometry> (library, DetailedVerticesPerCircle);
             auto simple = std::make_unique<IfcGeometry> (library, SimpleVerticesPerCircle);
             detailed->KeepMeshes (options.keepMeshes);
@@ -275,7 +294,8 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                 watch.since = 0;
                 return p;
             };
-            for (size_t i = begin; i < end && !stopped; ++i) {
+            for (const size_t* w = which; w != which + count && !stopped; ++w) {
+                const size_t i = *w;
                 if (!refused[i].empty ()) {
                     out[i].failure = refused[i];
                     ++done;
@@ -308,26 +328,45 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
         }
         --running;
     };
-    running = threads;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back (work, t == 0 && first != nullptr, std::ref (watched[static_cast<size_t> (t)]));
-    size_t reported = static_cast<size_t> (-1);
-    while (running > 0) {
-        if (options.progress && done != reported)
-            options.progress (reported = done, jobs.size ());
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-        const bool cancel = options.cancel != nullptr && *options.cancel;
-        if (cancel)
-            stopped = true;
-        const int64_t now = Now ();
-        for (Watched& w : watched)
-            if (const int64_t since = w.since; cancel || (since != 0 && now - since > limit))
-                w.stop = true;
-    }
-    for (std::thread& t : workers)
-        t.join ();
-    if (stopped)
+    // One round: the jobs in `order`, on the threads, the first of them walking the model first.
+    auto round = [&] (bool withFirst) {
+        next = 0;
+        running = threads;
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back (work, t == 0 && withFirst, std::ref (watched[static_cast<size_t> (t)]));
+        size_t reported = static_cast<size_t> (-1);
+        while (running > 0) {
+            if (options.progress && done != reported)
+                options.progress (reported = done, jobs.size ());
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            const bool cancel = options.cancel != nullptr && *options.cancel;
+            if (cancel)
+                stopped = true;
+            const int64_t now = Now ();
+            for (Watched& w : watched)
+                if (const int64_t since = w.since; cancel || (since != 0 && now - since > limit))
+                    w.stop = true;
+        }
+        for (std::thread& t : workers)
+            t.join ();
+        return !stopped;
+    };
+    if (!round (first != nullptr))
+        return false;
+    // The others get the counts of the first with their body, unless they name its own entities
+    // (openings not cut, the library's reason): then they are converted themselves.
+    order.clear ();
+    for (size_t i = 0; i < jobs.size (); ++i)
+        if (const size_t from = sameAs[i]; from != Own) {
+            if (out[from].uncut.empty () && (out[from].failure.empty () || out[from].failure == overTime)) {
+                out[i] = out[from];
+                ++done;
+            } else {
+                order.push_back (i);
+            }
+        }
+    if (!order.empty () && !round (false))
         return false;
     if (options.progress)
         options.progress (jobs.size (), jobs.size ());

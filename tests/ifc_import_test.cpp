@@ -369,7 +369,10 @@ TEST (IfcImport, SameFileGivesTheSameProjectFileWhateverTheThreads)
 
 // `copies` copies of a file's entities side by side, copy k's ids (and references) shifted by k
 // times the largest id: a larger model whose products the importer converts in several parts.
-std::string Copies (const std::string& text, int copies)
+// `copies` copies of a file's entities side by side, the ids of copy k shifted by k times the largest.
+// `distinct`: each copy's representation context gets its own name, so no two copies' bodies are
+// written alike and each is converted on its own.
+std::string Copies (const std::string& text, int copies, bool distinct = false)
 {
     const size_t data = text.find ("DATA;\n") + 6, end = text.rfind ("ENDSEC;");
     std::vector<std::string> lines;
@@ -396,6 +399,9 @@ std::string Copies (const std::string& text, int copies)
                 out += "#" + std::to_string (std::stoll (line.substr (i + 1, digits - i - 1)) + k * largest);
                 i = digits - 1;
             }
+            const std::string unnamed = "=IFCGEOMETRICREPRESENTATIONCONTEXT($";
+            if (const size_t at = out.rfind (unnamed); distinct && at != std::string::npos && at > out.rfind ('\n'))
+                out.replace (at + unnamed.size () - 1, 1, "'copy " + std::to_string (k) + "'");
             out += '\n';
         }
     return out + "ENDSEC;\nEND-ISO-10303-21;\n";
@@ -440,28 +446,53 @@ TEST (IfcImport, FarApartIdsAreReadLikeCloseOnes)
     EXPECT_EQ (Saved (far.project), Saved (ImportOk (Data + "wall-window.ifc").project));
 }
 
-TEST (IfcImport, ProductsConvertedInPartsOfTheFileGiveWhatTheyGiveAlone)
+TEST (IfcImport, ProductsConvertedInPartsOfTheFileOrSharingABodyGiveWhatTheyGiveAlone)
 {
-    // 70 copies of the wall with two windows: 210 products, converted in several parts of the file
-    // whose boundaries fall between a wall and the windows in its openings.
-    const std::string text = Copies (ReadText (Data + "wall-window.ifc"), 70);
-    for (const int threads : {1, 2}) {
-        Imported m;
-        std::string error;
-        Import::ImportOptions options;
-        options.threads = threads;
-        ASSERT_EQ (Import::ImportIfcText ("copies.ifc", text, &m.project, &m.report, &error, options),
-                   Import::ImportStatus::Done)
-            << error;
-        ASSERT_EQ (m.Count (1), 70u);
-        ASSERT_EQ (m.Count (4), 140u);
-        for (Int32 i = 1; i <= 70; ++i)
-            EXPECT_EQ (m.At (1, i).bodies, (std::vector<Int32>{14})) << "wall " << i << " with its openings cut";
-        ASSERT_EQ (m.project.libParts.size (), 70u);
-        for (const HostSim::LibPart& part : m.project.libParts)
-            EXPECT_EQ (PartBodies (part, "Detailed"), (std::vector<Int32>{6, 6})) << part.guid;
-        EXPECT_TRUE (m.report.withoutGeometry.empty ());
+    // 70 copies of the wall with two windows: 210 products. Distinct, they are converted in several
+    // parts of the file whose boundaries fall between a wall and the windows in its openings; alike,
+    // each body is converted once, in the first copy, and given to the 69 others.
+    for (const bool distinct : {true, false})
+        for (const int threads : {1, 2}) {
+            SCOPED_TRACE (distinct ? "distinct" : "alike");
+            const std::string text = Copies (ReadText (Data + "wall-window.ifc"), 70, distinct);
+            Imported m;
+            std::string error;
+            Import::ImportOptions options;
+            options.threads = threads;
+            ASSERT_EQ (Import::ImportIfcText ("copies.ifc", text, &m.project, &m.report, &error, options),
+                       Import::ImportStatus::Done)
+                << error;
+            ASSERT_EQ (m.Count (1), 70u);
+            ASSERT_EQ (m.Count (4), 140u);
+            for (Int32 i = 1; i <= 70; ++i)
+                EXPECT_EQ (m.At (1, i).bodies, (std::vector<Int32>{14})) << "wall " << i << " with its openings cut";
+            ASSERT_EQ (m.project.libParts.size (), 70u);
+            for (const HostSim::LibPart& part : m.project.libParts)
+                EXPECT_EQ (PartBodies (part, "Detailed"), (std::vector<Int32>{6, 6})) << part.guid;
+            EXPECT_TRUE (m.report.withoutGeometry.empty ());
+        }
+}
+
+TEST (IfcImport, WallsWrittenAlikeWithAnOpeningNotCutEachNameTheirOwn)
+{
+    // Three copies of the wall: the first's uncut opening is its own, so the others are converted
+    // themselves and each wall is named with its opening (#40 in #20, and so on in each copy).
+    std::string error;
+    Imported m;
+    ASSERT_EQ (Import::ImportIfcText ("copies.ifc", Copies (ReadText (Data + "wall-uncut-opening.ifc"), 3), &m.project,
+                                      &m.report, &error),
+               Import::ImportStatus::Done)
+        << error;
+    ASSERT_EQ (m.Count (1), 3u);
+    ASSERT_EQ (m.report.uncutOpenings.size (), 3u);
+    std::set<int32_t> walls;
+    for (const Import::UncutOpening& u : m.report.uncutOpenings) {
+        EXPECT_EQ (u.opening - u.element, 20) << "#" << u.opening << " in #" << u.element;
+        walls.insert (u.element);
     }
+    EXPECT_EQ (walls.size (), 3u);
+    for (Int32 i = 1; i <= 3; ++i)
+        EXPECT_EQ (m.At (1, i).bodies, (std::vector<Int32>{10}));
 }
 
 // ---- the programs -------------------------------------------------------------------------

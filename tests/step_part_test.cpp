@@ -1,6 +1,8 @@
 // Parts of a STEP file handed to the IFC library on their own (import/StepPart.h): a closure holds
 // exactly what its roots reach, as written, in the order of the file; a subset cuts references to
-// what it leaves out without breaking the grammar. Every part must scan as a file of its own.
+// what it leaves out without breaking the grammar. Every part must scan as a file of its own. And
+// which products' bodies are written alike on the index (import/BodySignature.h).
+#include "import/BodySignature.h"
 #include "import/StepPart.h"
 
 #include <gtest/gtest.h>
@@ -114,18 +116,80 @@ namespace {
 TEST (StepPart, StringsOverFourKilobytesAreHandedEmpty)
 {
     const std::string longText (5000, 'x');
-    const std::string text = File ("#1=IFCWALL('w',$,'" + longText + "','it''s',$,$,$,$,$);\n" +
-                                   "#2=IFCWALL('v',$,'" + std::string (4096, 'y') + "',$,$,$,$,$,$);\n" +
+    const std::string text = File ("#1=IFCWALL('w',$,'" + longText + "','it''s',$,$,$,$,$);\n" + "#2=IFCWALL('v',$,'" +
+                                   std::string (4096, 'y') + "',$,$,$,$,$,$);\n" +
                                    "#3=IFCWALL('u' /* a quote ' */,$,'" + longText + "',$,$,$,$,$,$);\n");
     Import::StepIndex index;
     std::string error;
     ASSERT_TRUE (Import::ScanStep (text, &index, &error)) << error;
     Import::StepPart part (text, index);
-    const std::string expected = "#1=IFCWALL('w',$,'','it''s',$,$,$,$,$);\n#2=IFCWALL('v',$,'" +
-                                 std::string (4096, 'y') + "',$,$,$,$,$,$);\n";
+    const std::string expected =
+        "#1=IFCWALL('w',$,'','it''s',$,$,$,$,$);\n#2=IFCWALL('v',$,'" + std::string (4096, 'y') + "',$,$,$,$,$,$);\n";
     EXPECT_EQ (DataOf (part.Closure (Positions (index, {1, 2}))), expected);
     EXPECT_EQ (DataOf (part.Subset ({true, true, false})), expected);
     EXPECT_EQ (DataOf (part.Closure (Positions (index, {3}))), "#3=IFCWALL('u' /* a quote ' */,$,'',$,$,$,$,$,$);\n");
+}
+
+// Products whose bodies are written alike, ids, names and their own placement aside, share a key;
+// anything the conversion reads that differs gives another.
+TEST (BodySignature, ProductsShareAKeyOnlyWhenWhatTheirBodyIsMadeOfIsWrittenAlike)
+{
+    const std::string text =
+        File ("#1=IFCOWNERHISTORY($,$,$,.ADDED.,$,$,$,0);\n"
+              "#2=IFCCARTESIANPOINT((0.,0.,0.));\n#3=IFCAXIS2PLACEMENT3D(#2,$,$);\n#4=IFCLOCALPLACEMENT($,#3);\n"
+              "#5=IFCCARTESIANPOINT((5.,0.,0.));\n#6=IFCAXIS2PLACEMENT3D(#5,$,$);\n#7=IFCLOCALPLACEMENT($,#6);\n"
+              "#8=IFCOWNERHISTORY($,$,$,.MODIFIED.,$,$,$,1);\n"
+              // a box, and the same box written again under other ids, and a deeper one
+              "#10=IFCRECTANGLEPROFILEDEF(.AREA.,'P',$,1.,2.);\n#11=IFCEXTRUDEDAREASOLID(#10,#3,#12,3.);\n"
+              "#12=IFCDIRECTION((0.,0.,1.));\n#13=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#11));\n"
+              "#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));\n"
+              "#20=IFCRECTANGLEPROFILEDEF(.AREA.,'P',$,1.,2.);\n#21=IFCEXTRUDEDAREASOLID(#20,#3,#22,3.);\n"
+              "#22=IFCDIRECTION((0.,0.,1.));\n#23=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#21));\n"
+              "#24=IFCPRODUCTDEFINITIONSHAPE($,$,(#23));\n"
+              "#31=IFCEXTRUDEDAREASOLID(#20,#3,#22,4.);\n#33=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#31));\n"
+              "#34=IFCPRODUCTDEFINITIONSHAPE($,$,(#33));\n"
+              "#100=IFCWALL('a',#1,'A',$,$,#4,#14,$,$);\n"
+              "#101=IFCWALL('b',#8,'Another name',$,$,#7,#24,$,$);\n"
+              "#102=IFCWALL('c',#1,'C',$,$,#4,#34,$,$);\n"
+              "#103=IFCBEAM('d',#1,'D',$,$,#4,#14,$,$);\n"
+              "#104=IFCWALL('e',#1,'E',$,$,#4,#14,$,$);\n"
+              // two openings in #104, in the same place and in another
+              "#105=IFCOPENINGELEMENT('o',#1,$,$,$,#106,#14,$,$);\n#106=IFCLOCALPLACEMENT(#4,#3);\n"
+              "#107=IFCOPENINGELEMENT('p',#1,$,$,$,#108,#24,$,$);\n#108=IFCLOCALPLACEMENT(#4,#3);\n"
+              "#109=IFCOPENINGELEMENT('q',#1,$,$,$,#112,#14,$,$);\n#112=IFCLOCALPLACEMENT(#4,#6);\n"
+              "#110=IFCRELVOIDSELEMENT('r',#1,$,$,#104,#105);\n#111=IFCRELVOIDSELEMENT('s',#8,$,$,#104,#107);\n"
+              "#113=IFCRELVOIDSELEMENT('t',#1,$,$,#104,#109);\n");
+    Import::StepIndex index;
+    std::string error;
+    ASSERT_TRUE (Import::ScanStep (text, &index, &error)) << error;
+    Import::BodySignature signature (text, index);
+    struct Body {
+        int32_t product;
+        std::vector<int32_t> voids;
+        bool simple;
+    };
+    auto key = [&] (const Body& b) {
+        return signature.Of (static_cast<uint32_t> (index.Find (b.product)), Positions (index, b.voids), b.simple);
+    };
+    struct Case {
+        const char* what;
+        Body a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"written again under other ids, elsewhere, named otherwise", {100, {}, false}, {101, {}, false}, true},
+        {"the same representation", {100, {}, false}, {104, {}, false}, true},
+        {"an opening written again under other ids", {104, {110}, false}, {104, {111}, false}, true},
+        {"deeper", {100, {}, false}, {102, {}, false}, false},
+        {"another class", {100, {}, false}, {103, {}, false}, false},
+        {"the coarse tessellation wanted too", {100, {}, false}, {100, {}, true}, false},
+        {"an opening cut", {104, {}, false}, {104, {110}, false}, false},
+        {"its opening elsewhere", {104, {110}, false}, {104, {113}, false}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (key (c.a) == key (c.b), c.same);
+    }
 }
 
 }   // namespace
