@@ -201,7 +201,8 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
     std::vector<std::string> refused (jobs.size ());
     std::vector<size_t> sameAs (jobs.size (), Own);
     std::vector<size_t> order;   // the jobs converted in this round
-    {
+    // Fills the three above; on the calling thread, while the first thread walks the model.
+    auto plan = [&] {
         BodyExpansion expansion (text, index);
         BodySignature signature (text, index);
         std::unordered_map<BodyKey, size_t, BodyKeyHash> firstWith;
@@ -219,7 +220,8 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
             if (sameAs[i] == Own)
                 order.push_back (i);
         }
-    }
+    };
+    std::atomic<bool> planned{false};
     std::atomic<size_t> next{0}, done{0};
     std::atomic<int> running{0};
     std::atomic<bool> stopped{false};
@@ -253,6 +255,8 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
                 --running;
                 return;
             }
+            while (!planned && !stopped)
+                std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
         StepPart part (text, index);
         std::vector<std::unique_ptr<IfcGeometry>> kept;
@@ -333,7 +337,20 @@ bool ConvertAll (const std::string& text, const StepIndex& index, size_t project
         next = 0;
         running = threads;
         std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
+        if (withFirst && threads > 1)   // the walk starts at once; with one thread, after the plan
+            workers.emplace_back (work, true, std::ref (watched[0]));
+        if (!planned) {
+            try {
+                plan ();
+            } catch (...) {   // out of memory: the walk is let finish before the import fails
+                stopped = true;
+                for (std::thread& t : workers)
+                    t.join ();
+                throw;
+            }
+            planned = true;
+        }
+        for (int t = static_cast<int> (workers.size ()); t < threads; ++t)
             workers.emplace_back (work, t == 0 && withFirst, std::ref (watched[static_cast<size_t> (t)]));
         size_t reported = static_cast<size_t> (-1);
         while (running > 0) {

@@ -299,12 +299,29 @@ public:
             throw Failure{"schema " + Shown (index.schema) + " is not read; this importer reads IFC2X3 and IFC4"};
     }
 
+    // Room for the index at once, from the '#' in the data section (an entity's own at the start of
+    // a line, else a reference, a few in texts): growing it by doubling would copy it all again.
+    void Reserve ()
+    {
+        size_t hashes = 0, starts = 0;
+        const char* const begin = text.data () + pos;
+        const char* const end = text.data () + text.size ();
+        for (const char* p = begin; (p = static_cast<const char*> (std::memchr (p, '#', end - p))) != nullptr; ++p) {
+            ++hashes;
+            starts += p > begin && p[-1] == '\n';
+        }
+        index.entities.reserve (starts + 1);
+        index.references.reserve (hashes - starts);
+        referenceLines.reserve (hashes - starts);
+    }
+
     void Data ()
     {
         if (!Keyword ("DATA;"))
             Fail ("expected DATA; after the header, found " + Found ());
         index.dataBegin = pos;
         const size_t firstLine = line;
+        Reserve ();
         // Class names as written (views into the text) and in upper case, to their index.
         std::unordered_map<std::string_view, uint32_t> written;
         std::unordered_map<std::string, uint32_t> upper;
