@@ -11,6 +11,7 @@
 #pragma once
 
 #include "api/APIdefs.h"
+#include "census/CensusCodes.h"
 #include "census/GuidStr.h"
 #include "census/HeavyElements.h"
 #include "census/PartTallies.h"
@@ -95,17 +96,14 @@ struct StoryTotals {
 
 // What a census counted: the scope settings it ran with and what the host's selection gave.
 struct CensusScope {
-    bool useSelection = false;      // the user asked for the selection or marquee
-    bool selectionFound = false;    // ... and the host had one: only it was counted
+    bool useSelection = false;     // the user asked for the selection or marquee
+    bool selectionFound = false;   // ... and the host had one: only it was counted
     bool allStories = true;
-    bool currentStoryOnly = false;  // a marquee on one story: only the current story
-    Int16 currentStory = 0;         // story index
+    bool currentStoryOnly = false;      // a marquee on one story: only the current story
+    Int16 currentStory = 0;             // story index
     Int32 fromStory = 0, toStory = 0;   // story numbers as the user sees them (when !allStories)
-    bool skipNullFloor = false;     // story numbers skip zero
+    bool skipNullFloor = false;         // story numbers skip zero
 };
-
-// The library-part census types, in report order.
-constexpr API_ElemTypeID LibPartCensusTypes[] = {4, 5, 6, 7, My_StairID};
 
 class RefreshData {
 public:

@@ -121,14 +121,6 @@ GS::String ReportString (Int32 index)
     return GS::String (buffer);
 }
 
-bool IsLibPartCensusType (API_ElemTypeID type)
-{
-    for (API_ElemTypeID t : LibPartCensusTypes)
-        if (t == type)
-            return true;
-    return false;
-}
-
 }   // namespace
 
 void RefreshData::WriteReportAndSort ()
