@@ -6,7 +6,7 @@
 #include "api/APIdefs.h"
 #include "census/GuidStr.h"
 #include "gs/HashTable.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 // Detail-level values: 0 to 2 a level the part offers, then these three.
 constexpr Int16 DetLevKeep = 3;      // leave placements as they are; the default of defaults

@@ -2,7 +2,7 @@
 
 #include "host/ACAPI.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <cstdio>
 #include <optional>

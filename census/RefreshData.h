@@ -17,7 +17,7 @@
 #include "census/PartTallies.h"
 #include "gs/GSString.h"
 #include "gs/HashTable.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <vector>
 

@@ -12,7 +12,7 @@
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 #include "store/Data.h"
 #include "store/Dlg_ErrorMessage.h"
 

@@ -10,7 +10,7 @@
 #include "census/RefreshData.h"
 #include "dg/CreationFailures.h"
 #include "palette/RollDownPalette.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 #include "store/Data.h"
 #include "store/ModuleData.h"
 
