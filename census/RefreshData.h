@@ -12,6 +12,7 @@
 
 #include "api/APIdefs.h"
 #include "census/CensusCodes.h"
+#include "census/CensusSettings.h"
 #include "census/GuidStr.h"
 #include "census/HeavyElements.h"
 #include "census/PartTallies.h"
@@ -114,11 +115,13 @@ public:
 
     static RefreshData* current;
 
-    // Runs a whole census into a new object and makes it current (census walk).
-    static void PopulateTree ();
+    // Runs a whole census with the given settings into a new object and makes it current (census
+    // walk).
+    static void PopulateTree (const CensusSettings& settings);
 
-    // Empties the census and seeds the row tables and the stored detail levels.
-    void InitGsmT ();
+    // Empties the census and seeds the row tables and the stored detail levels from the settings'
+    // table.
+    void InitGsmT (const CensusSettings& settings);
     // Makes room in the tables by part for as many parts as `other` met: a census of the same
     // scope meets about as many again, and its tables then grow without moving their rows (a
     // large census's rows are megabytes). Only a hint: nothing is added.

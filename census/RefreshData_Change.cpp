@@ -9,10 +9,10 @@
 // Host main thread only; not re-entrant (function-local statics).
 #include "census/RefreshData.h"
 
+#include "census/DetParNames.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "store/DetParNames.h"
-#include "store/Dlg_ErrorMessage.h"
+#include "host/Dlg_ErrorMessage.h"
 
 #include <algorithm>
 #include <cstring>

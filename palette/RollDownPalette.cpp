@@ -6,10 +6,10 @@
 #include "RollDownDialogGeneralPage4.h"
 #include "RollDownDialogGeneralPage5.h"
 
+#include "census/DetParNames.h"
 #include "host/ACAPI.h"
 #include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "store/DetParNames.h"
 
 RollDownPalette* RollDownPalette::palette = nullptr;
 

@@ -60,7 +60,7 @@ void SizeList::PopulateTree ()
 {
     const Int16 scroll = GetScrollPosition ();
     DeleteItem (0);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     Data::Instance ().WriteBackToDetLevValuesGuidIndexFC ();
     if (RefreshData::current == nullptr)
         return;

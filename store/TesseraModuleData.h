@@ -35,8 +35,6 @@ GSErrCode ReadValues (detLevValuesGuidIndex* table, const API_ModulData* record 
 // store's code is answered.
 GSErrCode WriteValues (detLevValuesGuidIndex* table, API_ModulData* record = nullptr);
 
-// The host's merge of two blocks into a destination record: for command 13 the first record's
-// entries win and the second's are added where the first has none; other commands touch nothing.
-// Always answers 0.
-GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, const API_ModulData* second,
-                            API_ModulData* destination);
+// The entries of two records' blocks merged into `merged` (cleared first): the first record's
+// entries win and the second's are added where the first has none.
+void MergeValues (const API_ModulData& first, const API_ModulData& second, detLevValuesGuidIndex* merged);
