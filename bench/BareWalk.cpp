@@ -3,7 +3,7 @@
 #include "gs/IOLocation.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <algorithm>
 #include <cstring>

@@ -17,6 +17,8 @@
 #include "BareWalk.h"
 #include "ProjectGenerator.h"
 
+#include "census/DetParNames.h"
+#include "census/OGSString.h"
 #include "census/RefreshData.h"
 #include "dg/Panel.h"
 #include "export/CensusSnapshot.h"
@@ -25,8 +27,6 @@
 #include "hostsim/Host.h"
 #include "palette/SizeList.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
-#include "census/OGSString.h"
 
 #include <algorithm>
 #include <chrono>
@@ -236,7 +236,7 @@ void MeasureInTurns (HostSim::Host& host, const Size& size, const Size& small, c
     auto census = [&] (Int64* total) {
         host.report.clear ();
         host.undoStack.clear ();
-        const Timing timing = Seconds ([] { RefreshData::PopulateTree (); });
+        const Timing timing = Seconds ([] { RefreshData::PopulateTree (Data::Instance ()); });
         if (*total < 0)
             *total = CurrentTotal ();
         else if (CurrentTotal () != *total)
@@ -300,7 +300,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
 
     // Warm-up run of each side, and the agreement check: all three count the same polygons.
     Bench::FlatCounts flat;
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const Int64 censusTotal = CurrentTotal ();
     const Int64 bareTotal = Bench::BareWalk (library, &flat);
     const Int64 flatTotal = Bench::FlatLoop (flat);
@@ -308,7 +308,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
         Fail ("the walks disagree: census " + std::to_string (censusTotal) + ", bare walk " +
               std::to_string (bareTotal) + ", flat loop " + std::to_string (flatTotal));
     row.counted = static_cast<Int32> (flat.ends.size ());
-    CheckSameCalls ("census", CallsMadeBy (host, [] { RefreshData::PopulateTree (); }),
+    CheckSameCalls ("census", CallsMadeBy (host, [] { RefreshData::PopulateTree (Data::Instance ()); }),
                     CallsMadeBy (host, [&] { Bench::BareWalk (library); }));
     if (!options.profile.empty ()) {
         if (options.profile == "switch")
@@ -325,7 +325,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
             else if (options.profile == "switch" && r % 2 == 1)
                 Bench::BareLevelSwitch (library, &changed);
             else
-                RefreshData::PopulateTree ();
+                RefreshData::PopulateTree (Data::Instance ());
         }
         std::exit (0);
     }
@@ -336,7 +336,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
     for (Int32 r = 0; r < reps; ++r) {
         host.report.clear ();
         host.undoStack.clear ();
-        auto runCensus = [&] { census.push_back (Seconds ([] { RefreshData::PopulateTree (); })); };
+        auto runCensus = [&] { census.push_back (Seconds ([] { RefreshData::PopulateTree (Data::Instance ()); })); };
         auto runBare = [&] { bare.push_back (Seconds ([&] { sink = sink + Bench::BareWalk (library); })); };
         auto runFlat = [&] { flatLoop.push_back (Seconds ([&] { sink = sink + Bench::FlatLoop (flat); })); };
         if (r % 2 == 0) {
@@ -364,7 +364,9 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
         for (Int32 r = 0; r < reps; ++r) {
             host.report.clear ();
             host.undoStack.clear ();
-            auto runCensus = [&] { savingsCensus.push_back (Seconds ([] { RefreshData::PopulateTree (); })); };
+            auto runCensus = [&] {
+                savingsCensus.push_back (Seconds ([] { RefreshData::PopulateTree (Data::Instance ()); }));
+            };
             auto runSavings = [&] {
                 CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
                 savings.push_back (Seconds ([&] {
@@ -401,7 +403,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
     host.undoStack.clear ();
     Bench::ResetHeapPeak ();
     const size_t before = Bench::HeapInUse ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     row.peakBytesPerElement = static_cast<double> (Bench::HeapPeak () - before) / size.elements;
 
     // 4: the level switch against the same walk making the host's parameter changes itself.
@@ -419,7 +421,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
                   std::to_string (expected));
         host.undoStack.clear ();
         host.report.clear ();
-        const Timing censusSeconds = Seconds ([] { RefreshData::PopulateTree (); });
+        const Timing censusSeconds = Seconds ([] { RefreshData::PopulateTree (Data::Instance ()); });
         if (r > 0)
             levelSwitch.push_back (censusSeconds);
         if (r == 1) {
@@ -427,7 +429,7 @@ Row Measure (const Size& size, const Size* inTurnsWith, const Options& options)
             const CallCounts bareCalls =
                 CallsMadeBy (host, [&] { Int32 n = 0; sink = sink + Bench::BareLevelSwitch (library, &n); });
             host.undoStack.clear ();
-            const CallCounts censusCalls = CallsMadeBy (host, [] { RefreshData::PopulateTree (); });
+            const CallCounts censusCalls = CallsMadeBy (host, [] { RefreshData::PopulateTree (Data::Instance ()); });
             // The two write different levels, whose models have different numbers of bodies.
             CheckSameCalls ("level switch", censusCalls, bareCalls, "ACAPI_3D_GetComponent");
         }

@@ -1,8 +1,8 @@
 #include "ProgressBar.h"
 
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
 
 #include <cstdio>
 #include <optional>

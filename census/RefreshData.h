@@ -11,12 +11,14 @@
 #pragma once
 
 #include "api/APIdefs.h"
+#include "census/CensusCodes.h"
+#include "census/CensusSettings.h"
 #include "census/GuidStr.h"
 #include "census/HeavyElements.h"
 #include "census/PartTallies.h"
 #include "gs/GSString.h"
 #include "gs/HashTable.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <vector>
 
@@ -95,17 +97,14 @@ struct StoryTotals {
 
 // What a census counted: the scope settings it ran with and what the host's selection gave.
 struct CensusScope {
-    bool useSelection = false;      // the user asked for the selection or marquee
-    bool selectionFound = false;    // ... and the host had one: only it was counted
+    bool useSelection = false;     // the user asked for the selection or marquee
+    bool selectionFound = false;   // ... and the host had one: only it was counted
     bool allStories = true;
-    bool currentStoryOnly = false;  // a marquee on one story: only the current story
-    Int16 currentStory = 0;         // story index
+    bool currentStoryOnly = false;      // a marquee on one story: only the current story
+    Int16 currentStory = 0;             // story index
     Int32 fromStory = 0, toStory = 0;   // story numbers as the user sees them (when !allStories)
-    bool skipNullFloor = false;     // story numbers skip zero
+    bool skipNullFloor = false;         // story numbers skip zero
 };
-
-// The library-part census types, in report order.
-constexpr API_ElemTypeID LibPartCensusTypes[] = {4, 5, 6, 7, My_StairID};
 
 class RefreshData {
 public:
@@ -116,11 +115,13 @@ public:
 
     static RefreshData* current;
 
-    // Runs a whole census into a new object and makes it current (census walk).
-    static void PopulateTree ();
+    // Runs a whole census with the given settings into a new object and makes it current (census
+    // walk).
+    static void PopulateTree (const CensusSettings& settings);
 
-    // Empties the census and seeds the row tables and the stored detail levels.
-    void InitGsmT ();
+    // Empties the census and seeds the row tables and the stored detail levels from the settings'
+    // table.
+    void InitGsmT (const CensusSettings& settings);
     // Makes room in the tables by part for as many parts as `other` met: a census of the same
     // scope meets about as many again, and its tables then grow without moving their rows (a
     // large census's rows are megabytes). Only a hint: nothing is added.

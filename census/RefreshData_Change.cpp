@@ -9,19 +9,16 @@
 // Host main thread only; not re-entrant (function-local statics).
 #include "census/RefreshData.h"
 
+#include "census/DetParNames.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "store/DetParNames.h"
-#include "store/Dlg_ErrorMessage.h"
+#include "host/Dlg_ErrorMessage.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr Int16 KeepLevel = 3;
-constexpr Int16 DefaultLevel = 4;
-constexpr Int16 NoDetailParameter = 5;
 constexpr Int32 LevelFlagCount = 5;
 constexpr Int32 LastChosenLevel = 2;   // only positions 0 to 2 stand for a level that changes placements
 
@@ -97,7 +94,7 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
 
     // A stored level outside 0 to 4 is none the table could hold: it counts as no stored level.
     const Int16* stored = storedDetLev.GetPtr (libInd);
-    Int16 level = stored != nullptr && *stored >= 0 && *stored <= DefaultLevel ? *stored : NoDetailParameter;
+    Int16 level = stored != nullptr && *stored >= 0 && *stored <= DetLevDefault ? *stored : DetLevNone;
 
     if (!detParNamesRead)
         levelUnknown.Put (row->guid, true);
@@ -119,8 +116,8 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
             if (detParNames.find (OGSString (name)) == detParNames.end ())
                 continue;
             found = true;
-            if (level == NoDetailParameter)
-                level = KeepLevel;
+            if (level == DetLevNone)
+                level = DetLevKeep;
             row->detLev = level;
             detParName.Add (libInd, name);
             detParIndex.Add (libInd, static_cast<Int32> (i));
@@ -164,7 +161,7 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
                         offered[k] = true;
                     if (k <= LastChosenLevel)
                         byLevel.text[k] = value;
-                    if (k <= LastChosenLevel && (k == level || (level == DefaultLevel && k == defaultDetLev)))
+                    if (k <= LastChosenLevel && (k == level || (level == DetLevDefault && k == defaultDetLev)))
                         wanted = value;
                 }
                 if (!matches)
@@ -173,8 +170,8 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
                     wantedDetValue.Add (libInd, wanted);
                 levelValues.Put (libInd, byLevel);
                 row->avail = offered;
-                if (level == DefaultLevel && !Offers (offered, defaultDetLev))
-                    row->detLev = KeepLevel;
+                if (level == DetLevDefault && !Offers (offered, defaultDetLev))
+                    row->detLev = DetLevKeep;
                 break;
             }
             BMKillHandle (&answer.strValues);
@@ -188,8 +185,8 @@ void RefreshData::SetDetLevNameAndValue (Int32 libInd, API_ElemTypeID censusType
 bool RefreshData::WantsChange (const LibRow& row) const
 {
     const Int16 level = row.detLev;
-    return !(level < 0 || level >= NoDetailParameter || level == KeepLevel ||
-             (level == DefaultLevel && defaultDetLev == KeepLevel));
+    return !(level < 0 || level >= DetLevNone || level == DetLevKeep ||
+             (level == DetLevDefault && defaultDetLev == DetLevKeep));
 }
 
 void RefreshData::ChangeElemDetLev (API_ElemTypeID censusType, API_ElemTypeID elemType, Int32 elemIndex, Int32 libInd,
@@ -233,7 +230,7 @@ void RefreshData::ChangeElemDetLev (API_ElemTypeID censusType, API_ElemTypeID el
         if (IsSingleTextParam (record) && FieldText (record.name) == *name) {
             if (FieldText (record.valueText) == *wanted)
                 nothingToDo = true;
-            if (level == DefaultLevel && !Offers (row->avail, defaultDetLev))
+            if (level == DetLevDefault && !Offers (row->avail, defaultDetLev))
                 nothingToDo = true;
         }
     }

@@ -11,10 +11,9 @@
 #include "census/TextWidth.h"
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
+#include "host/Dlg_ErrorMessage.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
-#include "store/Data.h"
-#include "store/Dlg_ErrorMessage.h"
 
 #include <algorithm>
 #include <cstring>
@@ -119,14 +118,6 @@ GS::String ReportString (Int32 index)
     if (!ACAPI_Resource_GetLocStr (buffer, ReportStrResID, index))
         buffer[0] = '\0';
     return GS::String (buffer);
-}
-
-bool IsLibPartCensusType (API_ElemTypeID type)
-{
-    for (API_ElemTypeID t : LibPartCensusTypes)
-        if (t == type)
-            return true;
-    return false;
 }
 
 }   // namespace
@@ -236,7 +227,7 @@ template <size_t N> GS::String TextOf (char (&field)[N])
 
 }   // namespace
 
-void RefreshData::InitGsmT ()
+void RefreshData::InitGsmT (const CensusSettings& settings)
 {
     static API_LibPart libPart;
 
@@ -261,7 +252,7 @@ void RefreshData::InitGsmT ()
     storedDetLev.Clear ();
     levelUnknown.Clear ();
 
-    for (const auto& pair : Data::Instance ().detLevValuesGuidIndex) {
+    for (const auto& pair : settings.detLevValuesGuidIndex) {
         std::memset (&libPart, 0, sizeof libPart);
         std::strncpy (libPart.ownUnID, pair.key.c_str (), sizeof libPart.ownUnID - 1);
         const GSErrCode err = ACAPI_LibPart_Search (&libPart, false);
@@ -291,7 +282,7 @@ void RefreshData::SizeLike (const RefreshData& other)
     wantedDetValue.Reserve (other.wantedDetValue.GetSize ());
 }
 
-void RefreshData::PopulateTree ()
+void RefreshData::PopulateTree (const CensusSettings& settings)
 {
     static API_Element elem;
     static char own_res_str[256];
@@ -312,10 +303,9 @@ void RefreshData::PopulateTree ()
     } newCensus;
     RefreshData& census = *newCensus.census;
     current = &census;
-    census.InitGsmT ();
+    census.InitGsmT (settings);
 
     DatabaseChange floorPlan;
-    const Data& settings = Data::Instance ();
     Marquee marquee (settings.useMarquee, false);
     const FloorCounter floors (settings.allStories, settings.fromStory, settings.toStory,
                                settings.useMarquee && !marquee.MultiSt (), false);

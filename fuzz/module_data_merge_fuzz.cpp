@@ -7,7 +7,7 @@
 #include "FuzzHost.h"
 #include "ModuleDataCheck.h"
 
-#include "store/TesseraModuleData.h"
+#include "store/Data.h"
 
 #include <set>
 

@@ -4,7 +4,7 @@
 // quote or line end, never exactly two values, and nothing read past a zero byte.
 #include "FuzzHost.h"
 
-#include "store/DetParNames.h"
+#include "census/DetParNames.h"
 
 #include <cstring>
 #include <string>

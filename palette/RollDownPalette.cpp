@@ -6,11 +6,10 @@
 #include "RollDownDialogGeneralPage4.h"
 #include "RollDownDialogGeneralPage5.h"
 
+#include "census/DetParNames.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
-#include "shell/Tessera.h"
-#include "store/DetParNames.h"
 
 RollDownPalette* RollDownPalette::palette = nullptr;
 
@@ -18,7 +17,6 @@ namespace {
 
 constexpr Int16 PaletteTitleResID = 141;
 constexpr Int16 SizeListTitleResID = 145;
-constexpr Int32 AllProjectEvents = 0xFF;
 constexpr Int32 TitleBarHeight = 20;
 
 enum PaletteMessage : API_PaletteMessageID { HidePalette = 2, ShowPalette = 3 };
@@ -82,7 +80,6 @@ void DestroyPage (const UD::IPanel& panel)
 RollDownPalette::RollDownPalette ()
     : DockableRollDownPalette (nullptr, DG::Dialog::CloseBox, DG::Dialog::TopCaption, DG::Dialog::NormalFrame)
 {
-    ACAPI_Notify_CatchProjectEvent (AllProjectEvents, NotificationHandler);
     PopulateDetParams ();
     try {
         Build ();

@@ -3,7 +3,7 @@
 #include "census/DatabaseChange.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <cstring>
 

@@ -26,19 +26,9 @@ constexpr Int16 PolygonTab = 5;
 constexpr Int16 ShareTab = 6;
 constexpr Int16 DetailTab = 7;
 
-constexpr Int16 NoDetailParameter = 5;
-
 Int32 LibRowValue (API_ElemTypeID type, size_t index)
 {
     return ((type + 1) << LibRowTypeShift) | static_cast<Int32> (index);
-}
-
-bool IsLibPartCensusType (API_ElemTypeID type)
-{
-    for (API_ElemTypeID t : LibPartCensusTypes)
-        if (t == type)
-            return true;
-    return false;
 }
 
 // The share of all polygons as the list writes it; 0 when there are none.
@@ -70,7 +60,7 @@ void SizeList::PopulateTree ()
 {
     const Int16 scroll = GetScrollPosition ();
     DeleteItem (0);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     Data::Instance ().WriteBackToDetLevValuesGuidIndexFC ();
     if (RefreshData::current == nullptr)
         return;
@@ -172,7 +162,7 @@ void SizeList::GetActValue (Int16 row)
     const LibRow* part = RowOf (row);
     if (part == nullptr)
         return;
-    if (part->detLev >= NoDetailParameter) {
+    if (part->detLev >= DetLevNone) {
         GrayItem (row);
         return;
     }

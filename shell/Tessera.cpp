@@ -7,10 +7,10 @@
 #include "export/ExportCommand.h"
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/EntryPoints.h"
 #include "host/ResourceModuleLock.h"
 #include "palette/RollDownPalette.h"
-#include "shell/APICommon.h"
 #include "store/Data.h"
 #include "store/ModuleData.h"
 #include "store/TesseraModuleData.h"
@@ -28,6 +28,15 @@ constexpr Int32 AllProjectEvents = 0xFF;
 constexpr Int32 HelpFolderKind = 11;
 constexpr UInt32 HelpDeveloperId = 0x56722F64;   // 'Vr/d'
 constexpr UInt32 HelpLocalId = 0xA148817C;
+
+// Shows the palette, or hides the open one. The project events are caught again whenever a
+// palette is built: event 2 stops them until the next palette.
+void ShowHidePalette ()
+{
+    if (RollDownPalette::palette == nullptr)
+        ACAPI_Notify_CatchProjectEvent (AllProjectEvents, NotificationHandler);
+    ShowHideRollDownPalette ();
+}
 
 }   // namespace
 
@@ -75,7 +84,7 @@ GSErrCode CommandHandler (const API_MenuParams* params)
 {
     try {
         if (params != nullptr && params->menuItemRef.menuResID == AddonMenuResID)
-            ShowHideRollDownPalette ();
+            ShowHidePalette ();
     } catch (...) {
         // the add-on stays loaded
     }
@@ -91,7 +100,7 @@ GSErrCode NotificationHandler (API_NotifyEventID event, Int32)
         case TesseraEvent::OpenedProject:
             // A palette the user opened meanwhile stays: the event only brings back a missing one.
             if (livedAtClose && RollDownPalette::palette == nullptr)
-                ShowHideRollDownPalette ();
+                ShowHidePalette ();
             break;
         case TesseraEvent::StopEvents:
             ACAPI_Notify_CatchProjectEvent (AllProjectEvents, nullptr);

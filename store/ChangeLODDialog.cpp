@@ -79,7 +79,7 @@ Int16 ChangeLODDialog::ChosenLevel () const
 
 void ChangeLODDialog::GrayRowsFor (Int16 level)
 {
-    const Int16 wanted = level == DefaultLevel ? Data::Instance ().defaultDetLev : level;
+    const Int16 wanted = level == DetLevDefault ? Data::Instance ().defaultDetLev : level;
     const Int16 count = rowsList.GetItemCount ();
     for (Int16 line = 1; line <= count; ++line) {
         const size_t at = static_cast<size_t> (line - 1);
@@ -154,7 +154,7 @@ void ChangeLODDialog::OKPressed ()
             changed = true;
         data.detLevValuesGuidIndex.Put (row.guid, level);
     }
-    if (changed && (level == KeepLevel || (level == DefaultLevel && data.defaultDetLev == KeepLevel)))
+    if (changed && (level == DetLevKeep || (level == DetLevDefault && data.defaultDetLev == DetLevKeep)))
         changed = false;
     PostCloseRequest (changed ? DG::Accept : DG::Cancel);
 }

@@ -31,7 +31,7 @@ public:
     enum { ResourceId = 32402 };
     enum { RowsListId = 1, LevelsListId = 2, OkButtonId = 3, CancelButtonId = 4 };
     enum { FirstColumnEnd = 139, SecondColumnBegin = 140 };
-    enum { LevelCount = 5, DefaultLevel = 4, KeepLevel = 3 };
+    enum { LevelCount = 5 };                                       // the values 0 to 4 the levels list offers
     static constexpr DG::Key::Code HotKeyCode = DG::Key::Escape;   // special key -5
 
     ChangeLODDialog (Int16 resId, std::vector<LibRow>* rows);

@@ -101,3 +101,22 @@ void Data::TakeStoredEntries (const ::detLevValuesGuidIndex& stored)
         if (!(pair.key == defaultKey))
             detLevValuesGuidIndex.Add (pair.key, pair.value);   // a live entry keeps its value
 }
+
+GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, const API_ModulData* second,
+                            API_ModulData* destination)
+{
+    if (command != APIMDSetMerge || first == nullptr || second == nullptr || destination == nullptr)
+        return NoError;
+    try {
+        ::detLevValuesGuidIndex merged;
+        MergeValues (*first, *second, &merged);
+        WriteValues (&merged, destination);
+        // The open project's live levels take the merged entries now, so a census before the next
+        // save already follows them and the save keeps them.
+        if (Data* live = Data::Existing ())
+            live->TakeStoredEntries (merged);
+    } catch (...) {
+        // The host's merge must not see an exception; the destination keeps what it had.
+    }
+    return NoError;
+}

@@ -16,8 +16,9 @@
 #pragma once
 
 #include "TesseraModuleData.h"
+#include "census/CensusSettings.h"
 
-class Data {
+class Data : public CensusSettings {
 public:
     static Data& Instance ();
     ~Data ();
@@ -36,12 +37,8 @@ public:
     // default record is not an entry.
     void TakeStoredEntries (const ::detLevValuesGuidIndex& stored);
 
-    bool useMarquee = false;
-    bool allStories = false;
-    Int32 fromStory = 0;
-    Int32 toStory = 0;
-    Int16 defaultDetLev = DetLevKeep;
-    ::detLevValuesGuidIndex detLevValuesGuidIndex;   // never holds defaultDetLevGuid outside a store
+    // The scope fields, defaultDetLev and detLevValuesGuidIndex are the census's settings
+    // (CensusSettings); the table never holds defaultDetLevGuid outside a store.
 
 private:
     Data ();
@@ -54,3 +51,10 @@ private:
     UInt32 generation = 0;                 // ModuleData's generation the table was built for
     GSErrCode storedCopyError = NoError;   // the stored copy could not be read: do not overwrite it
 };
+
+// The host's merge of two blocks into a destination record: for command 13 the first record's
+// entries win and the second's are added where the first has none (MergeValues), and the open
+// project's live table takes the merged entries (when the live settings have been made); other
+// commands touch nothing. Always answers 0; the host's merge never sees an exception.
+GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, const API_ModulData* second,
+                            API_ModulData* destination);

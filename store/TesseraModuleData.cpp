@@ -16,10 +16,9 @@
 //   - nothing past the block's size is read.
 #include "TesseraModuleData.h"
 
-#include "Data.h"
-#include "Dlg_ErrorMessage.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
+#include "host/Dlg_ErrorMessage.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -197,25 +196,11 @@ GSErrCode WriteValues (detLevValuesGuidIndex* table, API_ModulData* record)
     return err;
 }
 
-GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, const API_ModulData* second,
-                            API_ModulData* destination)
+void MergeValues (const API_ModulData& first, const API_ModulData& second, detLevValuesGuidIndex* merged)
 {
-    if (command != APIMDSetMerge || first == nullptr || second == nullptr || destination == nullptr)
-        return NoError;
-    try {
-        detLevValuesGuidIndex merged;
-        detLevValuesGuidIndex added;
-        ReadValues (&merged, first);
-        ReadValues (&added, second);
-        for (const auto& pair : added)
-            merged.Add (pair.key, pair.value);   // a key the first holds keeps the first's value
-        WriteValues (&merged, destination);
-        // The open project's live levels take the merged entries now, so a census before the next
-        // save already follows them and the save keeps them.
-        if (Data* live = Data::Existing ())
-            live->TakeStoredEntries (merged);
-    } catch (...) {
-        // The host's merge must not see an exception; the destination keeps what it had.
-    }
-    return NoError;
+    detLevValuesGuidIndex added;
+    ReadValues (merged, &first);
+    ReadValues (&added, &second);
+    for (const auto& pair : added)
+        merged->Add (pair.key, pair.value);   // a key the first holds keeps the first's value
 }

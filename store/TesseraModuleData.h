@@ -10,12 +10,7 @@
 #pragma once
 
 #include "api/APIdefs.h"
-#include "census/GuidStr.h"
-#include "gs/HashTable.h"
-
-// Library part's unique-ID text -> detail-level value (0..2 a level, 3 keep, 4 default, 5 none).
-// Unique keys: a second Add of a key keeps the first value.
-using detLevValuesGuidIndex = GS::HashTable<GuidStr, Int16>;
+#include "census/CensusCodes.h"
 
 // The key under which the block stores the project default detail level. In memory it never
 // stays in a table: readers move its value out, the store puts it in only while writing.
@@ -23,8 +18,6 @@ constexpr char defaultDetLevGuid[] = "{9349160F-1FF1-4be3-9909-314107CCB286}";
 
 constexpr Int32 TesseraModuleDataVersion = 2;
 constexpr UInt16 TesseraPlatformSign = 0x4D4D;
-constexpr Int16 DetLevNone = 5;   // no detail parameter recognised; never stored
-constexpr Int16 DetLevKeep = 3;   // leave placements as they are; the default of defaults
 
 // Stores `block` as the add-on's module data of the open project; the block stays the caller's.
 GSErrCode DataHandle_Write (GSHandle block);
@@ -42,8 +35,6 @@ GSErrCode ReadValues (detLevValuesGuidIndex* table, const API_ModulData* record 
 // store's code is answered.
 GSErrCode WriteValues (detLevValuesGuidIndex* table, API_ModulData* record = nullptr);
 
-// The host's merge of two blocks into a destination record: for command 13 the first record's
-// entries win and the second's are added where the first has none; other commands touch nothing.
-// Always answers 0.
-GSErrCode MergeHandlerProc (API_MDSetCmd command, const API_ModulData* first, const API_ModulData* second,
-                            API_ModulData* destination);
+// The entries of two records' blocks merged into `merged` (cleared first): the first record's
+// entries win and the second's are added where the first has none.
+void MergeValues (const API_ModulData& first, const API_ModulData& second, detLevValuesGuidIndex* merged);

@@ -3,12 +3,12 @@
 // the host cannot fetch, and the database the user had.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/RecordingAgent.h"
 #include "gs/Stopwatch.h"
 #include "host/ACAPI.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
 
 #include <map>
 #include <numeric>
@@ -124,7 +124,7 @@ TEST_F (CensusWalkTest, ElementsAreCountedUnderTheirCensusTypeAndPartsShareARow)
     Place (6, Chair, true);             // a stair: 100 under 33 only
     Place (6, Chair);                   // the same part as an object: its own row under 6
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     RefreshData& census = Census ();
     EXPECT_EQ (census.elemsPerType[1], 2);
     EXPECT_EQ (census.polysPerType[1], 20);
@@ -168,7 +168,7 @@ TEST_F (CensusWalkTest, AChosenDetailLevelRewritesPlacementsBeforeTheyAreCounted
     Place (5, Chair).paramValues["lod"] = "Medium";
     Data::Instance ().detLevValuesGuidIndex.Add (GuidStr ("{CHAIR}"), 2);
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     ASSERT_NE (Row (5, Chair), nullptr);
     EXPECT_EQ (Row (5, Chair)->detLev, 2);
     EXPECT_EQ (Row (5, Chair)->polygons, 20) << "both placements counted as Coarse";
@@ -176,7 +176,7 @@ TEST_F (CensusWalkTest, AChosenDetailLevelRewritesPlacementsBeforeTheyAreCounted
     EXPECT_EQ (host.project.FindElement (5, 2)->paramValues["lod"], "Coarse");
 
     Data::Instance ().detLevValuesGuidIndex.Put (GuidStr ("{CHAIR}"), 0);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Row (5, Chair)->polygons, 200) << "back to Fine at the next census";
 }
 
@@ -189,17 +189,17 @@ TEST_F (CensusWalkTest, TheStoryScopeAndASingleStoryMarqueeLimitTheCount)
     settings.allStories = false;
     settings.fromStory = 1;
     settings.toStory = 2;
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Census ().totalPolygons, 110);
 
     host.project.selection = {2, false, {{1, 1}, {1, 2}, {1, 3}}, {}};
     host.project.currentStory = 0;
     settings.useMarquee = true;
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Census ().totalPolygons, 1) << "a marquee for one story: only the current story";
 
     host.project.selection.multiStory = true;
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Census ().totalPolygons, 110) << "a marquee for all stories: the story range";
 }
 
@@ -208,7 +208,7 @@ TEST_F (CensusWalkTest, RowFlagsHoldOnlyWhileEveryPlacementMeetsThem)
     Place (5, Chair).ownWorkspace = false;
     Place (5, Lamp).ownWorkspace = false;
     Place (5, Lamp);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Row (5, Chair)->flags, LibRowNoneInWorkspace) << "outside the workspace, not hotlinked";
     EXPECT_EQ (Row (5, Lamp)->flags, 0u) << "one placement in the workspace clears the bit";
 }
@@ -218,17 +218,17 @@ TEST_F (CensusWalkTest, ACancelledCensusLeavesThePreviousOneCurrentAndUntouched)
     Add (1, {5});
     Add (1, {5});
     host.progress.cancelAtPoll = 1;
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (RefreshData::current, nullptr) << "no census before, none after";
     EXPECT_EQ (host.project.currentDatabase.typeID, 7);
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     RefreshData* previous = RefreshData::current;
     ASSERT_NE (previous, nullptr);
     Add (1, {50});
     host.progress.cancelAtPoll = 2;
     const size_t reportLines = host.report.size ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (RefreshData::current, previous);
     EXPECT_EQ (previous->totalPolygons, 10);
     EXPECT_EQ (previous->elemsPerType[1], 2);
@@ -239,10 +239,10 @@ TEST_F (CensusWalkTest, ACancelledCensusLeavesThePreviousOneCurrentAndUntouched)
 
 TEST_F (CensusWalkTest, AnEmptyScopeStillWritesAReport)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     RefreshData* first = RefreshData::current;
     ASSERT_NE (first, nullptr);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_NE (RefreshData::current, first);
     EXPECT_EQ (Census ().totalPolygons, 0);
     EXPECT_FALSE (host.report.empty ());
@@ -252,7 +252,7 @@ TEST_F (CensusWalkTest, AnEmptyScopeStillWritesAReport)
 TEST_F (CensusWalkTest, AKindOutsideTheCensusTypesIsNotCounted)
 {
     RefreshData census;
-    census.InitGsmT ();
+    census.InitGsmT (Data::Instance ());
     API_Element element{};
     element.header.typeID = 40;
     element.header.index = 1;
@@ -267,7 +267,7 @@ TEST_F (CensusWalkTest, AnUnfetchablePartIsReportedOncePerCensusTypeAndGetsNoRow
     Place (5, Chair);
     Place (6, Chair);
     host.failures.Fail ("ACAPI_LibPart_Get", APIERR_NOTFOUND);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (MessagesShown (134), 2);
     EXPECT_EQ (Row (5, Chair), nullptr);
     EXPECT_EQ (Census ().elemsPerType[5], 2);
@@ -276,9 +276,9 @@ TEST_F (CensusWalkTest, AnUnfetchablePartIsReportedOncePerCensusTypeAndGetsNoRow
 
     messages.Clear ();
     messages.Queue ({DG::Answer::Check (5), DG::Answer::Click (1)});
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (MessagesShown (134), 1) << "the box ticked in the first message";
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (MessagesShown (134), 1);
 }
 
@@ -300,7 +300,7 @@ TEST_F (CensusWalkTest, StoryTotalsComeFromTheWalkAndKeepToTheStoryScope)
     Data::Instance ().fromStory = 1;
     Data::Instance ().toStory = 2;
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     RefreshData& census = Census ();
     ASSERT_EQ (census.storyTotals.size (), 2u) << "only stories with counted elements";
     const StoryTotals& one = census.storyTotals[0];
@@ -345,7 +345,7 @@ TEST_F (CensusWalkTest, StoryTotalsHoldForStoriesInAnyOrderInsideAndBeyondTheTab
     expected[-129].first += 1;
     expected[-129].second += 10;
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const RefreshData& census = Census ();
     ASSERT_EQ (census.storyTotals.size (), expected.size ());
     size_t at = 0;
@@ -367,10 +367,10 @@ TEST_F (CensusWalkTest, StoryTotalsHoldForStoriesInAnyOrderInsideAndBeyondTheTab
 TEST_F (CensusWalkTest, ANewCensusStartsItsStoryTotalsAfresh)
 {
     Add (1, {4}, 1);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     host.project.elements.clear ();
     Add (1, {6}, 3);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     ASSERT_EQ (Census ().storyTotals.size (), 1u);
     EXPECT_EQ (Census ().storyTotals[0].story, 3);
     EXPECT_EQ (Census ().storyTotals[0].polygons, 6);

@@ -4,12 +4,12 @@
 // names table and a census row (as the census walk would), then checks the row and the project.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/RecordingAgent.h"
 #include "gs/IOLocation.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "store/DetParNames.h"
 
 #include <cstring>
 #include <memory>

@@ -5,8 +5,8 @@
 #include "dg/Driver.h"
 #include "dg/RecordingAgent.h"
 #include "host/ACAPI.h"
+#include "host/Dlg_ErrorMessage.h"
 #include "rsrc/ResourceModules.h"
-#include "store/Dlg_ErrorMessage.h"
 
 namespace {
 

@@ -375,7 +375,7 @@ TEST_F (ExportCommandTest, RefusesWhatItCannotWriteAndSaysWhy)
     ASSERT_FALSE (host.report.empty ());
     EXPECT_NE (host.report.back ().find ("there is no census to export yet"), std::string::npos) << host.report.back ();
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const struct {
         std::string name;
         const char* message;
@@ -396,7 +396,7 @@ TEST_F (ExportCommandTest, RefusesWhatItCannotWriteAndSaysWhy)
 
 TEST_F (ExportCommandTest, ACancelledDialogWritesNothingAndAFailingOneIsReported)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const size_t lines = host.report.size ();
     Answer ("", true);
     EXPECT_EQ (Run (), NoError);
@@ -411,7 +411,7 @@ TEST_F (ExportCommandTest, ACancelledDialogWritesNothingAndAFailingOneIsReported
 
 TEST_F (ExportCommandTest, CsvIsFourFilesThatAddUpWithAByteOrderMarkWhenTicked)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const std::string bom = "\xEF\xBB\xBF";
     for (const bool ticked : {false, true}) {
         host.dialogChecked = ticked;
@@ -446,7 +446,7 @@ TEST_F (ExportCommandTest, CsvIsFourFilesThatAddUpWithAByteOrderMarkWhenTicked)
 
 TEST_F (ExportCommandTest, TheBudgetTypedInTheDialogReachesTheExport)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     HostSim::FileDialogAnswer answer;
     answer.path = (dir / "census.json").string ();
     answer.hasOption = true;
@@ -493,7 +493,7 @@ TEST_F (ExportCommandTest, TheHeaviestElementsCarryTheirStoriesAndIfcIdentities)
     host.project.fileText.assign (R"({"version": 1, "ifcImport": {}, "elements": [
         {"type": 6, "index": 1, "ifc": {"globalId": "3vB2YO$MX4xv5uCqZZG05x", "name": "Fig \u00c4"}},
         {"type": 8, "index": 30, "ifc": {"globalId": "0TessSlab000000000030"}}]})");
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     Answer ((dir / "census.json").string ());
     ASSERT_EQ (Run (), NoError) << host.report.back ();
     const nlohmann::json doc = nlohmann::json::parse (Read (dir / "census.json"));

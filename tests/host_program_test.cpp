@@ -12,10 +12,10 @@
 #include "dg/TabPage.h"
 #include "dg/TextRenderer.h"
 #include "gs/MemoryHandle.h"
+#include "host/Dlg_ErrorMessage.h"
 #include "host/ResourceModuleLock.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/SessionScript.h"
-#include "store/Dlg_ErrorMessage.h"
 
 #include <cstdio>
 #include <cstdlib>

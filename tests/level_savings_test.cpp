@@ -5,6 +5,7 @@
 // is what a count after setting its levels gives.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/RecordingAgent.h"
 #include "export/BudgetPlan.h"
@@ -14,7 +15,6 @@
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
 #include "store/ModuleData.h"
 
 #include <cstdio>
@@ -81,7 +81,7 @@ public:
     // A snapshot of a fresh census with its savings worked out.
     CensusSnapshot CountAndMeasure (Int64 budget = 0)
     {
-        RefreshData::PopulateTree ();
+        RefreshData::PopulateTree (Data::Instance ());
         EXPECT_NE (RefreshData::current, nullptr);
         CensusSnapshot snapshot = MakeSnapshot (*RefreshData::current, 0);
         snapshot.budget = budget;
@@ -240,7 +240,7 @@ TEST_F (LevelSavingsTest, PlacementsOfAPartThatDifferAreEachMeasuredOrInASelecti
 TEST_F (LevelSavingsTest, WorkingThemOutLeavesTheModelTheFileAndTheUndoHistoryAsTheyWere)
 {
     OpenSample ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const auto params = AllParams ();
     const std::string before = Saved ();
     const size_t undoSteps = host.undoStack.size ();
@@ -273,7 +273,7 @@ TEST_F (LevelSavingsTest, WorkingThemOutLeavesTheModelTheFileAndTheUndoHistoryAs
 TEST_F (LevelSavingsTest, APlacementNotPutBackIsSaidAndUndoPutsItBack)
 {
     OpenSample ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const auto params = AllParams ();
     const size_t undoSteps = host.undoStack.size ();
     // The first part's first placement: one change to each level it offers at another value than
@@ -386,7 +386,7 @@ TEST_F (LevelSavingsTest, ACountAfterThePlansLevelsGivesTheTotalItPromised)
 {
     OpenSample ();
     const Int64 total = [&] {
-        RefreshData::PopulateTree ();
+        RefreshData::PopulateTree (Data::Instance ());
         return RefreshData::current->totalPolygons;
     }();
     for (const Int64 budget : {total * 3 / 4, total / 2, Int64 (1)}) {
@@ -400,7 +400,7 @@ TEST_F (LevelSavingsTest, ACountAfterThePlansLevelsGivesTheTotalItPromised)
             EXPECT_FALSE (step.estimated);
             Data::Instance ().detLevValuesGuidIndex.Put (GuidStr (step.guid.c_str ()), step.to);
         }
-        RefreshData::PopulateTree ();
+        RefreshData::PopulateTree (Data::Instance ());
         EXPECT_EQ (RefreshData::current->totalPolygons, snapshot.plan.totalAfter) << budget;
         EXPECT_EQ (snapshot.plan.meetsBudget, snapshot.plan.totalAfter <= budget) << budget;
     }

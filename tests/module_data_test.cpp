@@ -6,6 +6,7 @@
 #include "dg/RecordingAgent.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
+#include "store/Data.h"
 #include "store/ModuleData.h"
 #include "store/TesseraModuleData.h"
 

@@ -3,8 +3,8 @@
 // Each test writes the file into a fresh folder and binds the add-on as if it lived there.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "dg/RecordingAgent.h"
-#include "store/DetParNames.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,12 +3,12 @@
 // changes stay as one undo step, and polygon totals past the 32-bit range.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/RecordingAgent.h"
 #include "gs/Stopwatch.h"
 #include "hostsim/ProjectFile.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
 #include "store/ModuleData.h"
 
 #include <algorithm>
@@ -139,7 +139,7 @@ public:
 
 TEST_F (SampleCensusTest, TheSampleBuildingGivesTheExpectedReport)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const std::vector<std::string> expected = ExpectedLines ("report.txt");
     ASSERT_FALSE (expected.empty ());
     ASSERT_EQ (host.report.size (), expected.size ());
@@ -159,7 +159,7 @@ TEST_F (SampleCensusTest, TheSampleBuildingGivesTheExpectedReport)
 
 TEST_F (SampleCensusTest, ALowerLevelCountsFewerPolygonsAndIsKeptInTheSavedProject)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const Int64 treeBefore = Row (6, FigTree).polygons;
     const Int64 totalBefore = Census ().totalPolygons;
     const Int64 chairBefore = Row (6, OfficeChair).polygons;
@@ -169,7 +169,7 @@ TEST_F (SampleCensusTest, ALowerLevelCountsFewerPolygonsAndIsKeptInTheSavedProje
     // The trees, and the stairs: placements of kind 6 counted under the stair type.
     for (Int32 part : {FigTree, StraightStair})
         Data::Instance ().detLevValuesGuidIndex.Put (GuidStr (GuidOf (host.project, part).c_str ()), 2);
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     const LibRow& tree = Row (6, FigTree);
     EXPECT_EQ (tree.detLev, 2);
     EXPECT_EQ (tree.count, 3);
@@ -229,14 +229,14 @@ TEST_F (SampleCensusTest, ALowerLevelCountsFewerPolygonsAndIsKeptInTheSavedProje
     EXPECT_EQ (*tableLevel, 0);
     EXPECT_EQ (stored.GetDefaultDetLevValueFromFile (), 3);
     const size_t undoSteps = host.undoStack.size ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     EXPECT_EQ (Census ().totalPolygons, totalSaved);
     EXPECT_EQ (host.undoStack.size (), undoSteps) << "nothing left to rewrite";
 }
 
 TEST_F (SampleCensusTest, ACancelledCensusKeepsItsChangesAsOneUndoStep)
 {
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     RefreshData* previous = RefreshData::current;
     const Int64 previousTotal = previous->totalPolygons;
     const size_t previousReport = host.report.size ();
@@ -247,7 +247,7 @@ TEST_F (SampleCensusTest, ACancelledCensusKeepsItsChangesAsOneUndoStep)
         Data::Instance ().detLevValuesGuidIndex.Put (GuidStr (GuidOf (host.project, part).c_str ()), 2);
     GS::SetClockSource (&SteppingClock);
     host.progress.cancelAtPoll = PollAt (6, 9);   // after the first tree, before the second
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
 
     EXPECT_EQ (RefreshData::current, previous);
     EXPECT_EQ (previous->totalPolygons, previousTotal);
@@ -328,7 +328,7 @@ TEST_F (LargeCensusTest, PolygonTotalsPastTwoToThe31AreCountedAndReportedInFull)
     wall.bodies = {2147483647, 2147483647};
     host.project.AddElement (wall);
 
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     ASSERT_NE (RefreshData::current, nullptr);
     RefreshData& census = *RefreshData::current;
     const Int64 trees = Int64 (Trees) * 3000000000;

@@ -3,13 +3,13 @@
 // stand-in host's selection afterwards.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/Panel.h"
 #include "host/ResourceModuleLock.h"
 #include "palette/SelectSelItems.h"
 #include "palette/SizeList.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
 #include "store/ModuleData.h"
 
 #include <algorithm>

@@ -4,13 +4,13 @@
 // texts from the census and from the live table; row values that outlive their census.
 #include "TestHost.h"
 
+#include "census/DetParNames.h"
 #include "census/RefreshData.h"
 #include "dg/ListRenderer.h"
 #include "dg/Panel.h"
 #include "host/ResourceModuleLock.h"
 #include "palette/SizeList.h"
 #include "store/Data.h"
-#include "store/DetParNames.h"
 #include "store/ModuleData.h"
 
 #include <cstdlib>
@@ -351,7 +351,7 @@ TEST_F (SizeListTest, RowValuesNeverReachPastTheCurrentCensus)
     // A census with fewer parts replaces the one the rows were filled from, without a refill.
     for (Int32 index = 2; index <= 5; ++index)
         host.project.elements[6][static_cast<size_t> (index - 1)].reset ();
-    RefreshData::PopulateTree ();
+    RefreshData::PopulateTree (Data::Instance ());
     ASSERT_EQ (RefreshData::current->sortedGsms.Get (6).size (), 1u);
     EXPECT_NE (list->RowOf (chair), nullptr);
     EXPECT_EQ (list->RowOf (lamp), nullptr) << "its position is past the new ranked list";

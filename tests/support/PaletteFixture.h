@@ -9,8 +9,8 @@
 
 #include "census/RefreshData.h"
 #include "dg/CreationFailures.h"
+#include "host/APICommon.h"
 #include "palette/RollDownPalette.h"
-#include "shell/APICommon.h"
 #include "store/Data.h"
 #include "store/ModuleData.h"
 

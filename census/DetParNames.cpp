@@ -24,7 +24,7 @@
 
 #include "gs/IOLocation.h"
 #include "host/ACAPI.h"
-#include "store/Dlg_ErrorMessage.h"
+#include "host/Dlg_ErrorMessage.h"
 
 #include <string>
 
