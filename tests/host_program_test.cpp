@@ -15,6 +15,7 @@
 #include "host/ResourceModuleLock.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/SessionScript.h"
+#include "hostsim/SessionScriptRun.h"
 #include "store/Dlg_ErrorMessage.h"
 
 #include <cstdio>
@@ -554,6 +555,46 @@ TEST_F (SessionTest, FailNamingAnOperationTheHostLacksIsRefusedBeforeAnythingRun
     const Outcome ran = Run (session, "fail ACAPI_Element_Gett 5\n");
     EXPECT_EQ (ran.kind, Outcome::Kind::BadInput) << "run unchecked, the step still refuses";
     EXPECT_EQ (host.failures.Calls ("ACAPI_Element_Gett"), 0);
+}
+
+TEST_F (SessionTest, LeadingFailLinesReachTheAddonsStartAndLaterOnesWaitForTheirTurn)
+{
+    const struct {
+        const char* text;
+        bool starts;
+        size_t left;   // steps left for after the start
+    } cases[] = {
+        {"fail ACAPI_Register_Menu -5\nmenu\n", false, 1},
+        {"fail ACAPI_Register_Menu -5\nfail-clear\nmenu\nfail ACAPI_Register_Menu -5\n", true, 2},
+        {"menu\nfail ACAPI_Register_Menu -5\n", true, 2},
+    };
+    for (const auto& c : cases) {
+        host.failures.Clear ();
+        HostSim::Session session (host, *client, out);
+        SessionScript script;
+        std::string error;
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error)) << error;
+        const Outcome started = HostSim::StartSessionWithScript (session, &script);
+        EXPECT_EQ (started.IsOk (), c.starts) << c.text << started.message;
+        if (!c.starts) {
+            EXPECT_NE (started.message.find ("RegisterInterface answered error"), std::string::npos) << started.message;
+        }
+        ASSERT_EQ (script.steps.size (), c.left) << c.text;
+        EXPECT_EQ (script.steps.front ().action, ScriptAction::Menu) << c.text;
+        EXPECT_TRUE (session.Finish ().IsOk ());
+    }
+
+    // A bad `fail` anywhere refuses the script before its leading lines run or the add-on starts.
+    host.failures.Clear ();
+    HostSim::Session session (host, *client, out);
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", "fail ACAPI_Register_Menu -5\nmenu\nfail QQQQ 5\n", &script,
+                                              &error));
+    const Int32 calls = host.failures.Calls ("ACAPI_Register_Menu");
+    EXPECT_EQ (HostSim::StartSessionWithScript (session, &script).kind, Outcome::Kind::BadInput);
+    EXPECT_EQ (host.failures.Calls ("ACAPI_Register_Menu"), calls);
+    EXPECT_EQ (script.steps.size (), 3u);
 }
 
 TEST_F (SessionTest, PrintsSelectionAndModuleDataAsText)
