@@ -2,8 +2,10 @@
 // or array lie (their spans, from the brackets), and a piece of it parsed again with the project
 // file's parser. Internal to the saver (ProjectFileWrite.cpp and the files it calls).
 //
-// The text is sound JSON (the reader took it whole), so a value ends where its brackets close, a
-// text at its first unescaped quote, anything else at the next delimiter; the text must be a
+// The scan is the saver's own, not the JSON parser's, because it is what keeps a saved file byte for
+// byte: it tells where each value lies in the text, which a parsed value does not. The text is
+// sound JSON (the reader took it whole), so a value ends where its brackets close, a text at its
+// first unescaped quote, anything else at the next delimiter; the text must be a
 // ProjectText's, whose padding the parser may read. Failures: Parse throws JsonFault when a piece
 // no longer reads. Owns its parser's buffers; the text is the caller's.
 #pragma once

@@ -13,6 +13,7 @@
 #include "dg/TextRenderer.h"
 #include "gs/MemoryHandle.h"
 #include "host/ResourceModuleLock.h"
+#include "hostsim/PartsSummary.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/SessionScript.h"
 #include "hostsim/SessionScriptRun.h"
@@ -229,6 +230,37 @@ TEST (SessionScriptParser, MessagesQuoteAShortEscapedExcerptOfWhatWasFound)
         EXPECT_FALSE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error));
         EXPECT_EQ (error, "s.txt:1: " + c.message);
     }
+}
+
+// ---- the parts summary ------------------------------------------------------------------
+
+TEST (PartsSummary, AnExportOfAnotherShapeIsRefusedNamingWhereAndPrintsNothing)
+{
+    const std::string part = R"({ "name": "A", "kind": "Door", "uniqueId": "x", "placements": 1, "polygons": )";
+    const struct {
+        std::string text;
+        std::string message;   // what the error holds after the file's name
+    } cases[] = {
+        {"{", ": expected a census export"},
+        {R"({ "format": 7, "parts": [] })", ": expected a census export"},
+        {R"({ "format": "tessera-census", "parts": [)" + part + R"("many", "share": 1, "lowerLevelOffered": false }] })",
+         "($.parts[0].polygons: expected a number, found text \"many\")"},
+        {R"({ "format": "tessera-census", "parts": [)" + part + R"(5, "share": 1 }] })",
+         "($.parts[0]: expected a member lowerLevelOffered, found none)"},
+        {R"({ "format": "tessera-census", "parts": [], "heaviestElements": [{ "kind": "Wall" }] })",
+         ": $.heaviestElements: expected kind, story"},
+    };
+    const std::string path = ::testing::TempDir () + "summary.json";
+    for (const auto& c : cases) {
+        std::ofstream (path, std::ios::binary) << c.text;
+        std::ostringstream out;
+        std::string error;
+        EXPECT_FALSE (HostSim::PrintPartsSummary (path, out, &error)) << c.text;
+        EXPECT_NE (error.find (c.message), std::string::npos) << error;
+        EXPECT_EQ (error.rfind (path, 0), 0u) << error;
+        EXPECT_TRUE (out.str ().empty ()) << c.text;
+    }
+    std::remove (path.c_str ());
 }
 
 // ---- the runner -------------------------------------------------------------------------
