@@ -1,9 +1,8 @@
 #include "ApplyPlan.h"
 
+#include "ExportJson.h"
 #include "SetLevel.h"
 #include "gs/RemovedOnSignal.h"
-
-#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <fstream>
@@ -35,19 +34,20 @@ Outcome ApplyPlan (Session& session, Host& host, Int64 budget, Int64* promised, 
     std::ifstream in (path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf ();
-    const nlohmann::json doc = nlohmann::json::parse (text.str (), nullptr, false);
-    if (doc.is_discarded () || !doc.is_object () || !doc.contains ("plan") || !doc["plan"].is_object ())
+    ExportDocument document;
+    const bool parsed = document.Parse (text.str ());
+    const ExportValue doc = document.Root ();
+    if (!parsed || !doc.IsObject () || !doc.Has ("plan") || !doc["plan"].IsObject ())
         return Outcome::Fail ("--apply-plan: the add-on's export holds no plan");
 
     std::vector<LevelRequest> requests;
     try {
-        const nlohmann::json& plan = doc["plan"];
-        for (const nlohmann::json& step : plan.at ("steps"))
-            requests.push_back (
-                {step.at ("uniqueId").get<std::string> (), step.at ("to").at ("name").get<std::string> ()});
-        *promised = plan.at ("totalAfter").get<Int64> ();
-    } catch (const nlohmann::json::exception& e) {
-        return Outcome::Fail (std::string ("--apply-plan: the add-on's plan cannot be read: ") + e.what ());
+        const ExportValue plan = doc["plan"];
+        for (const ExportValue& step : plan["steps"].Items ())
+            requests.push_back ({step["uniqueId"].Text (), step["to"]["name"].Text ()});
+        *promised = plan["totalAfter"].Integer ();
+    } catch (const ExportFault& e) {
+        return Outcome::Fail ("--apply-plan: the add-on's plan cannot be read: " + e.message);
     }
     *steps = requests.size ();
     for (const LevelRequest& request : requests) {

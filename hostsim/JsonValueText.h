@@ -1,6 +1,6 @@
 // A JSON value as a reader's message names what it found where something else was expected:
 // "null", "true", "number 12", "text \"abc\"" (long texts cut, invalid UTF-8 replaced), "an
-// array", "an object". Shared by the project file's reader and the census-export reader.
+// array", "an object". Shared by the project file's reader and the census-export readers.
 // Pure; nothing fails.
 #pragma once
 

@@ -40,11 +40,6 @@ template <size_t N> bool ReadText (const char (&field)[N], std::string* text)
     return true;
 }
 
-bool IsPlacementType (API_ElemTypeID type)
-{
-    return type >= 4 && type <= 7;
-}
-
 const ParamDef* FindParam (const LibPart& part, const std::string& name)
 {
     for (const ParamDef& def : part.Params ())
@@ -100,7 +95,7 @@ GSErrCode OpenParameters (Host& host, AddonClient&, void* par1, void*)
         session.libInd = owner->libInd;
     } else {
         const Element* element = host.project.FindElement (owner->typeID, owner->index);
-        if (element == nullptr || !IsPlacementType (element->type))
+        if (element == nullptr || !IsPlacement (element->type))
             return APIERR_BADID;
         if (host.project.FindLibPart (element->libInd) == nullptr)
             return APIERR_BADID;
@@ -253,7 +248,7 @@ GSErrCode ElementChange (API_Client c, API_Element* element, const API_Element* 
         return APIERR_BADID;
     if ((memoMask & APIMemoMask_AddPars) == 0)
         return NoError;   // nothing else of an element can be changed here
-    if (!IsPlacementType (model->type))
+    if (!IsPlacement (model->type))
         return APIERR_REFUSED;
     if (memo == nullptr || memo->params == nullptr)
         return APIERR_BADPARS;

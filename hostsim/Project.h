@@ -19,6 +19,13 @@
 
 namespace HostSim {
 
+// The element kinds the model holds more of: placements of library parts, and placed modules.
+inline bool IsPlacement (API_ElemTypeID type)
+{
+    return type >= 4 && type <= 7;
+}
+constexpr API_ElemTypeID PlacedModuleType = 28;
+
 struct Story {
     Int16 index = 0;
     std::string name;

@@ -20,14 +20,13 @@
 #pragma once
 
 #include "Project.h"
+#include "ProjectFileFormat.h"
 
 #include <functional>
 #include <string>
 
 namespace HostSim {
 
-constexpr Int32 ProjectFileVersion = 1;
-constexpr Int32 MaxElementIndex = 1000000;   // per kind; keeps a mistyped index from eating memory
 // A save removes the temporary files a killed save left beside the file once nothing has written
 // them for this long: no save under way, in any process or on any machine, leaves its file so long.
 constexpr Int64 LeftoverAgeSeconds = 3600;

@@ -8,7 +8,7 @@
 #include "ProjectFileRead.h"
 
 #include "JsonValueText.h"
-#include "ProjectFile.h"
+#include "ProjectFileFormat.h"
 
 #include <nlohmann/json.hpp>
 
@@ -314,12 +314,6 @@ UInt32 VariationAt (const std::string& f, element v, const Place& path)
 }
 
 // ---- 4. Reading the project ------------------------------------------------------------------
-
-bool IsPlacement (API_ElemTypeID type)
-{
-    return type >= 4 && type <= 7;
-}
-constexpr API_ElemTypeID PlacedModuleType = 28;
 
 const char* const RootNames[] = {"version",       "stories",         "skipNullFloor", "currentStory",
                                  "currentWindow", "currentDatabase", "libParts",      "elements",

@@ -1,6 +1,6 @@
 // The project file's one reader: JSON text to the model, every member checked, over simdjson's
 // DOM (public API). Internal to the project file (ProjectFile.cpp loads with it; the saver,
-// ProjectFileWrite.cpp, reads the loaded text's pieces with it to see what changed).
+// ProjectFileChanges.cpp, reads the loaded text's pieces with it to see what changed).
 //
 // Failures: the Read* functions throw LoadError with the message (file, JSON path, what was
 // expected) or JsonFault when the document breaks a JSON rule the parser lets through (a member

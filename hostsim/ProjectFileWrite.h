@@ -2,7 +2,9 @@
 // model changed rewritten (unknown members, number spellings, order and layout stay as written;
 // members at their default are written only where the file had them), or, for a project made in
 // code, a new document laid out one member or item per line. Internal to the project file
-// (ProjectFile.cpp).
+// (ProjectFile.cpp). Its parts: ProjectFileNew.h (a new document), ProjectFileChanges.h (what
+// changed, over ProjectFileEditor.h, ProjectFileEdits.h and ProjectFileLayout.h) and
+// ProjectFileValues.h (the model's values as JSON).
 //
 // The text goes out in pieces to `sink`, in order, so a save holds no second copy of the file.
 // Failures: throws SaveError (a text of the model that is not UTF-8) before the first piece that

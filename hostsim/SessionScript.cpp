@@ -1,4 +1,4 @@
-// Session scripts: the line parser (one table of actions) and the runner.
+// Session scripts: the line parser (one table of actions). SessionScriptRun.cpp runs what it makes.
 //
 // Grammar, one action per line; words are separated by blanks; a word that starts with `#` starts
 // a comment that runs to the end of the line; blank lines are ignored; a byte-order mark before
@@ -16,9 +16,6 @@
 #include "SessionScript.h"
 
 #include "Quote.h"
-#include "SetLevel.h"
-
-#include "dg/CreationFailures.h"
 
 #include <cerrno>
 #include <cstring>
@@ -39,18 +36,6 @@ struct ParseError {
     std::string message;
 };
 
-// A word or line as a message quotes it: at most 60 bytes, shown on one line (Quote.h), and the
-// full length named when it was cut.
-std::string Excerpt (const std::string& text)
-{
-    return Shown (text, 60);
-}
-
-std::string Quoted (const std::string& word)
-{
-    return "'" + Excerpt (word) + "'";
-}
-
 // The words of one line and the place reached; every Take* names what it expected when it fails.
 class Words {
 public:
@@ -63,7 +48,7 @@ public:
 
     [[noreturn]] void Expected (const std::string& what) const
     {
-        const std::string found = AtEnd () ? std::string ("the end of the line") : Quoted (words[next]);
+        const std::string found = AtEnd () ? std::string ("the end of the line") : ScriptQuoted (words[next]);
         throw ParseError{action + ": expected " + what + ", found " + found};
     }
 
@@ -260,7 +245,7 @@ void ParseAnswer (Words& w, ScriptStep& step)
     } else if (kind == "done") {
         answer = DG::Answer::Done ();
     } else {
-        throw ParseError{"answer: expected " + kinds + ", found " + Quoted (kind)};
+        throw ParseError{"answer: expected " + kinds + ", found " + ScriptQuoted (kind)};
     }
     step.answer = dialog != 0 ? answer.For (dialog) : answer;
 }
@@ -283,7 +268,7 @@ PrintTarget TakePrintTarget (Words& w)
         return PrintTarget::HostCalls;
     if (word == "menu")
         return PrintTarget::Menu;
-    throw ParseError{"print: expected " + expected + ", found " + Quoted (word)};
+    throw ParseError{"print: expected " + expected + ", found " + ScriptQuoted (word)};
 }
 
 // An error code: a whole number, or up to 8 hex digits after "0x" (the form codes are written in).
@@ -442,7 +427,7 @@ const ActionEntry actions[] = {
              if (kind == kinds[k])
                  s.creation = k;
          if (s.creation < 0)
-             throw ParseError{"fail-creation: expected " + expected + ", found " + Quoted (kind)};
+             throw ParseError{"fail-creation: expected " + expected + ", found " + ScriptQuoted (kind)};
          s.number = w.TakeNumber ("which creation from now on fails (1: the next; 0: none)", 0, MaxInt32);
      }},
 };
@@ -485,102 +470,17 @@ std::string Joined (const std::vector<std::string>& words)
     return text;
 }
 
-std::string Resolve (const SessionScript& script, const std::string& path)
-{
-    if (path.empty () || path[0] == '/' || script.directory.empty ())
-        return path;
-    return script.directory + "/" + path;
-}
-
-Outcome RunStep (Session& session, const SessionScript& script, const ScriptStep& step)
-{
-    switch (step.action) {
-    case ScriptAction::Menu:
-        return session.MenuCommand (step.number);
-    case ScriptAction::AnswerFile: {
-        FileDialogAnswer answer;
-        answer.cancel = step.path.empty ();
-        answer.path = Resolve (script, step.path);
-        answer.hasOption = step.hasOption;
-        answer.option = step.option;
-        session.QueueFileAnswer (answer);
-        return Outcome::Ok ();
-    }
-    case ScriptAction::Click:
-        return session.Click (step.panel, step.item);
-    case ScriptAction::Radio:
-        return session.SelectRadio (step.panel, step.item);
-    case ScriptAction::Edit:
-        return session.TypeValue (step.panel, step.item, step.number);
-    case ScriptAction::PopUp:
-        return session.ChoosePopUp (step.panel, step.item, static_cast<Int16> (step.number));
-    case ScriptAction::SelectRows: {
-        std::vector<Int16> rows = step.rows;
-        for (size_t i = 0; i < rows.size () && i < step.rowTexts.size (); ++i) {
-            if (step.rowTexts[i].empty ())
-                continue;
-            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts[i], &rows[i]);
-            if (!found.IsOk ())
-                return found;
-        }
-        return session.SelectRows (step.panel, step.item, rows);
-    }
-    case ScriptAction::ListClick:
-    case ScriptAction::DoubleClick: {
-        Int16 row = step.row;
-        if (!step.rowTexts.empty ()) {
-            const Outcome found = session.RowByText (step.panel, step.item, step.rowTexts.front (), &row);
-            if (!found.IsOk ())
-                return found;
-        }
-        return session.ListClick (step.panel, step.item, row, step.number, step.modifiers,
-                                  step.action == ScriptAction::DoubleClick);
-    }
-    case ScriptAction::Resize:
-        return session.Resize (step.panel, step.number, step.height);
-    case ScriptAction::CloseBox:
-        return session.CloseBox (step.panel);
-    case ScriptAction::PaletteMessage:
-        return session.PaletteMessage (step.number);
-    case ScriptAction::Answer:
-        session.QueueAnswer (step.answer, step.line);
-        return Outcome::Ok ();
-    case ScriptAction::Save:
-        return session.Save ();
-    case ScriptAction::Close:
-        return session.Close ();
-    case ScriptAction::Open:
-        return session.Open (Resolve (script, step.path));
-    case ScriptAction::Event:
-        session.DeliverEvent (step.number);
-        return Outcome::Ok ();
-    case ScriptAction::Merge:
-        return session.Merge (Resolve (script, step.path));
-    case ScriptAction::Undo:
-        return session.Undo ();
-    case ScriptAction::CancelAtPoll:
-        session.CancelAtPoll (step.number);
-        return Outcome::Ok ();
-    case ScriptAction::Fail:
-        if (!session.HasOperation (step.operation))
-            return Outcome::Bad ("the host has no operation " + Quoted (step.operation));
-        session.FailOperation (step.operation, step.number, step.first, step.count);
-        return Outcome::Ok ();
-    case ScriptAction::FailClear:
-        session.ClearFailures ();
-        return Outcome::Ok ();
-    case ScriptAction::FailCreation:
-        DG::FailCreation (static_cast<DG::Creation> (step.creation), step.number);
-        return Outcome::Ok ();
-    case ScriptAction::SetLevel:
-        return SetLevel (session, {step.partName, step.levelName});
-    case ScriptAction::Print:
-        return session.Print (step.print);
-    }
-    return Outcome::Fail ("unknown action");
-}
-
 }   // namespace
+
+std::string ScriptExcerpt (const std::string& text)
+{
+    return Shown (text, 60);
+}
+
+std::string ScriptQuoted (const std::string& word)
+{
+    return "'" + ScriptExcerpt (word) + "'";
+}
 
 bool ParseSessionScript (const std::string& fileName, const std::string& text, SessionScript* script,
                          std::string* error)
@@ -612,7 +512,7 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
             if (words[0] == candidate.name)
                 entry = &candidate;
         if (entry == nullptr) {
-            *error = place + "unknown action " + Quoted (words[0]) + "; expected one of " + ActionNames ();
+            *error = place + "unknown action " + ScriptQuoted (words[0]) + "; expected one of " + ActionNames ();
             return false;
         }
         ScriptStep step;
@@ -667,42 +567,6 @@ bool LoadSessionScript (const std::string& path, SessionScript* script, std::str
     const auto slash = path.rfind ('/');
     script->directory = slash == std::string::npos ? std::string () : path.substr (0, slash == 0 ? 1 : slash);
     return true;
-}
-
-Outcome CheckSessionScript (const Session& session, const SessionScript& script)
-{
-    for (const ScriptStep& step : script.steps)
-        if (step.action == ScriptAction::Fail && !session.HasOperation (step.operation))
-            return Outcome::Bad (script.fileName + ":" + std::to_string (step.line) + ": fail: the host has no operation " +
-                                 Quoted (step.operation) +
-                                 "; expected a table entry as the add-on calls it (ACAPI_Element_Get), a selector "
-                                 "(GDAT) or a saving step (SaveProject:write); print host-calls lists those called");
-    return Outcome::Ok ();
-}
-
-Outcome RunSessionScript (Session& session, const SessionScript& script)
-{
-    for (const ScriptStep& step : script.steps) {
-        Outcome outcome;
-        try {
-            outcome = RunStep (session, script, step);
-        } catch (const std::exception& e) {
-            outcome = Outcome::Fail (std::string ("an exception escaped: ") + e.what ());
-        } catch (...) {
-            outcome = Outcome::Fail ("an exception escaped");
-        }
-        if (outcome.IsOk ())
-            outcome = session.RefusedAnswers ();
-        if (!outcome.IsOk ()) {
-            outcome.message =
-                script.fileName + ":" + std::to_string (step.line) + ": " + Excerpt (step.text) + ": " + outcome.message;
-            return outcome;
-        }
-    }
-    if (const Int32 line = session.FirstUnusedAnswerLine ())
-        return Outcome::Fail (script.fileName + ":" + std::to_string (line) +
-                              ": the answer was never used: no dialog it fits was shown");
-    return Outcome::Ok ();
 }
 
 SessionScript DefaultSessionScript ()

@@ -1,12 +1,10 @@
 // Session scripts: a plain text file of user actions, one per line, that the host program runs
 // against a Session (docs/session-script.md has the grammar). ParseSessionScript turns the text
-// into steps without running anything; RunSessionScript runs them in order and stops at the first
-// that fails.
+// into steps, a plain value, without running anything; the runner (SessionScriptRun.h) runs them.
 //
 // Failures: a bad line makes the parse answer false with one message "FILE:LINE: ..." naming what
-// was expected; nothing of the script has run then. The parser reads only the given text (a zero
-// byte is an error, never an end). A step that fails while running answers its Outcome with the
-// file, line and action in front of the message. Host main thread only.
+// was expected. The parser reads only the given text (a zero byte is an error, never an end).
+// Pure but for LoadSessionScript's reading of the file.
 #pragma once
 
 #include "Session.h"
@@ -81,14 +79,12 @@ bool ParseSessionScript (const std::string& fileName, const std::string& text, S
 // Reads and parses the script file at `path`; an unreadable file is an error like a bad line.
 bool LoadSessionScript (const std::string& path, SessionScript* script, std::string* error);
 
-// Checks what only the host can: every `fail` names an operation it has. Bad input (status 2)
-// naming the first line that does not; nothing is run.
-Outcome CheckSessionScript (const Session& session, const SessionScript& script);
-
-// Runs the steps; after the last one, queued answers that no dialog used are a failure.
-Outcome RunSessionScript (Session& session, const SessionScript& script);
-
 // What a run without a script does: the first menu command, then the report and the palette.
 SessionScript DefaultSessionScript ();
+
+// A word or line of a script as its messages show it: at most 60 bytes on one line (Quote.h),
+// the full length named when it was cut; ScriptQuoted puts it in single quotes.
+std::string ScriptExcerpt (const std::string& text);
+std::string ScriptQuoted (const std::string& word);
 
 }   // namespace HostSim

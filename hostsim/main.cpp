@@ -16,6 +16,7 @@
 #include "SaveTarget.h"
 #include "Session.h"
 #include "SessionScript.h"
+#include "SessionScriptRun.h"
 #include "SetLevel.h"
 #include "compare/CensusRead.h"
 #include "compare/CompareOutput.h"
@@ -367,22 +368,7 @@ int main (int argc, char** argv)
             return Fail (ExitBadInput, error);
         {
             HostSim::Session session (host, *client, std::cout);
-            // Leading `fail` lines set the failure switch before the add-on starts, so they reach
-            // its start-up calls too.
-            HostSim::SessionScript leading = script;
-            size_t setUp = 0;
-            while (setUp < script.steps.size () && (script.steps[setUp].action == HostSim::ScriptAction::Fail ||
-                                                    script.steps[setUp].action == HostSim::ScriptAction::FailClear))
-                ++setUp;
-            leading.steps.resize (setUp);
-            script.steps.erase (script.steps.begin (), script.steps.begin () + static_cast<std::ptrdiff_t> (setUp));
-            HostSim::Outcome outcome = HostSim::CheckSessionScript (session, leading);
-            if (outcome.IsOk ())
-                outcome = HostSim::CheckSessionScript (session, script);
-            if (outcome.IsOk ())
-                outcome = HostSim::RunSessionScript (session, leading);
-            if (outcome.IsOk ())
-                outcome = session.Start ();
+            HostSim::Outcome outcome = HostSim::StartSessionWithScript (session, &script);
             if (outcome.IsOk ()) {
                 session.MakeCurrent (std::move (project), HostSim::ProjectEvent::OpenedProject);
                 outcome = HostSim::RunSessionScript (session, script);

@@ -14,8 +14,10 @@
 #include "gs/MemoryHandle.h"
 #include "host/Dlg_ErrorMessage.h"
 #include "host/ResourceModuleLock.h"
+#include "hostsim/PartsSummary.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/SessionScript.h"
+#include "hostsim/SessionScriptRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +230,37 @@ TEST (SessionScriptParser, MessagesQuoteAShortEscapedExcerptOfWhatWasFound)
         EXPECT_FALSE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error));
         EXPECT_EQ (error, "s.txt:1: " + c.message);
     }
+}
+
+// ---- the parts summary ------------------------------------------------------------------
+
+TEST (PartsSummary, AnExportOfAnotherShapeIsRefusedNamingWhereAndPrintsNothing)
+{
+    const std::string part = R"({ "name": "A", "kind": "Door", "uniqueId": "x", "placements": 1, "polygons": )";
+    const struct {
+        std::string text;
+        std::string message;   // what the error holds after the file's name
+    } cases[] = {
+        {"{", ": expected a census export"},
+        {R"({ "format": 7, "parts": [] })", ": expected a census export"},
+        {R"({ "format": "tessera-census", "parts": [)" + part + R"("many", "share": 1, "lowerLevelOffered": false }] })",
+         "($.parts[0].polygons: expected a number, found text \"many\")"},
+        {R"({ "format": "tessera-census", "parts": [)" + part + R"(5, "share": 1 }] })",
+         "($.parts[0]: expected a member lowerLevelOffered, found none)"},
+        {R"({ "format": "tessera-census", "parts": [], "heaviestElements": [{ "kind": "Wall" }] })",
+         ": $.heaviestElements: expected kind, story"},
+    };
+    const std::string path = ::testing::TempDir () + "summary.json";
+    for (const auto& c : cases) {
+        std::ofstream (path, std::ios::binary) << c.text;
+        std::ostringstream out;
+        std::string error;
+        EXPECT_FALSE (HostSim::PrintPartsSummary (path, out, &error)) << c.text;
+        EXPECT_NE (error.find (c.message), std::string::npos) << error;
+        EXPECT_EQ (error.rfind (path, 0), 0u) << error;
+        EXPECT_TRUE (out.str ().empty ()) << c.text;
+    }
+    std::remove (path.c_str ());
 }
 
 // ---- the runner -------------------------------------------------------------------------
@@ -554,6 +587,46 @@ TEST_F (SessionTest, FailNamingAnOperationTheHostLacksIsRefusedBeforeAnythingRun
     const Outcome ran = Run (session, "fail ACAPI_Element_Gett 5\n");
     EXPECT_EQ (ran.kind, Outcome::Kind::BadInput) << "run unchecked, the step still refuses";
     EXPECT_EQ (host.failures.Calls ("ACAPI_Element_Gett"), 0);
+}
+
+TEST_F (SessionTest, LeadingFailLinesReachTheAddonsStartAndLaterOnesWaitForTheirTurn)
+{
+    const struct {
+        const char* text;
+        bool starts;
+        size_t left;   // steps left for after the start
+    } cases[] = {
+        {"fail ACAPI_Register_Menu -5\nmenu\n", false, 1},
+        {"fail ACAPI_Register_Menu -5\nfail-clear\nmenu\nfail ACAPI_Register_Menu -5\n", true, 2},
+        {"menu\nfail ACAPI_Register_Menu -5\n", true, 2},
+    };
+    for (const auto& c : cases) {
+        host.failures.Clear ();
+        HostSim::Session session (host, *client, out);
+        SessionScript script;
+        std::string error;
+        ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", c.text, &script, &error)) << error;
+        const Outcome started = HostSim::StartSessionWithScript (session, &script);
+        EXPECT_EQ (started.IsOk (), c.starts) << c.text << started.message;
+        if (!c.starts) {
+            EXPECT_NE (started.message.find ("RegisterInterface answered error"), std::string::npos) << started.message;
+        }
+        ASSERT_EQ (script.steps.size (), c.left) << c.text;
+        EXPECT_EQ (script.steps.front ().action, ScriptAction::Menu) << c.text;
+        EXPECT_TRUE (session.Finish ().IsOk ());
+    }
+
+    // A bad `fail` anywhere refuses the script before its leading lines run or the add-on starts.
+    host.failures.Clear ();
+    HostSim::Session session (host, *client, out);
+    SessionScript script;
+    std::string error;
+    ASSERT_TRUE (HostSim::ParseSessionScript ("s.txt", "fail ACAPI_Register_Menu -5\nmenu\nfail QQQQ 5\n", &script,
+                                              &error));
+    const Int32 calls = host.failures.Calls ("ACAPI_Register_Menu");
+    EXPECT_EQ (HostSim::StartSessionWithScript (session, &script).kind, Outcome::Kind::BadInput);
+    EXPECT_EQ (host.failures.Calls ("ACAPI_Register_Menu"), calls);
+    EXPECT_EQ (script.steps.size (), 3u);
 }
 
 TEST_F (SessionTest, PrintsSelectionAndModuleDataAsText)
