@@ -2,8 +2,8 @@
 
 #include "census/OGSString.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -9,8 +9,8 @@
 #include "export/JsonExport.h"
 #include "export/LevelSavings.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
 
 #include <cctype>
 #include <cstdio>

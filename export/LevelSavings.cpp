@@ -5,8 +5,8 @@
 #include "census/ProgressBar.h"
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
+#include "host/APICommon.h"
 #include "host/ResourceModuleLock.h"
-#include "shell/APICommon.h"
 
 #include <algorithm>
 #include <cmath>

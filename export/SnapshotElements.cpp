@@ -4,7 +4,7 @@
 
 #include "gs/MemoryHandle.h"
 #include "host/ACAPI.h"
-#include "shell/APICommon.h"
+#include "host/APICommon.h"
 
 #include <cstring>
 #include <map>
