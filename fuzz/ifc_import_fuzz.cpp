@@ -4,6 +4,7 @@
 // part with more polygons at Block than at Detailed.
 #include "FuzzHost.h"
 
+#include "hostsim/ImportIfc.h"
 #include "hostsim/Project.h"
 #include "import/IfcImport.h"
 
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
-    const Import::ImportStatus status = Import::ImportIfcText (
+    const Import::ImportStatus status = HostSim::ImportIfcText (
         "fuzz.ifc", std::string (reinterpret_cast<const char*> (data), size), &project, &report, &error);
     if (status != Import::ImportStatus::Done) {
         Check (status == Import::ImportStatus::BadInput, "an import without Ctrl-C was cancelled");

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+namespace Import {
+struct ImportedModel;
+}
+
 namespace HostSim {
 
 // The element kinds the model holds more of: placements of library parts, and placed modules.
@@ -106,6 +110,9 @@ struct Project {
     // A model imported from IFC and not yet saved goes by this name: the IFC project's Name, else
     // the IFC file's name without extension. Not part of the project file.
     std::string importedName;
+    // The IFC model a project without file text was imported from (ImportedProject.h): where each
+    // story, part and element came from, which the project file's writer writes beside them.
+    std::shared_ptr<const Import::ImportedModel> importedFrom;
     ParamSession paramSession;                           // not part of the project file
     // Not part of the project file: the file the model was opened from (a project file, or the IFC
     // file it was imported from) as it was then, which no export or --save-as writes over; and the

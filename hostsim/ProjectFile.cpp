@@ -247,6 +247,16 @@ private:
 
 }   // namespace
 
+std::string ProjectFileText (const Project& project)
+{
+    std::string text;
+    WriteProjectText (project, [&] (std::string_view piece) {
+        text.append (piece);
+        return true;
+    });
+    return text;
+}
+
 bool SaveProject (const Project& project, const std::string& path, std::string* error, const SaveFaults& faults)
 {
     auto injected = [&] (const char* step) {   // true, with errno set, when the step must fail

@@ -47,4 +47,8 @@ using SaveFaults = std::function<int (const char* step)>;
 bool SaveProject (const Project& project, const std::string& path, std::string* error,
                   const SaveFaults& faults = nullptr);
 
+// The text SaveProject would write, in memory. Throws SaveError (ProjectFileWrite.h) as the save
+// would fail.
+std::string ProjectFileText (const Project& project);
+
 }   // namespace HostSim

@@ -1,6 +1,7 @@
 // A new project file's text.
 #include "ProjectFileNew.h"
 
+#include "ImportedProject.h"
 #include "ProjectFileFormat.h"
 #include "ProjectFileValues.h"
 
@@ -58,6 +59,8 @@ void Pretty (const Json& v, size_t indent, bool forceOpen, std::string& out)
 
 std::string NewProjectText (const Project& project)
 {
+    if (project.importedFrom != nullptr)
+        return ImportedProjectText (*project.importedFrom, NewDocument (project));
     std::string text;
     Pretty (NewDocument (project), 0, true, text);
     return text + "\n";

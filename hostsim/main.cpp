@@ -24,6 +24,7 @@
 #include "compare/Comparison.h"
 #include "gs/RemovedOnSignal.h"
 #include "gs/SysBeep.h"
+#include "hostsim/ImportIfc.h"
 #include "import/IfcImport.h"
 #include "import/ImportProgress.h"
 
@@ -314,8 +315,8 @@ int main (int argc, char** argv)
         Import::ImportStatus status;
         {
             Import::ImportProgress progress (projectPath);
-            status = Import::ImportIfcFile (projectPath, &project, &report, &error,
-                                            progress.Options (Import::DefaultThreads ()));
+            status = HostSim::ImportIfcFile (projectPath, &project, &report, &error,
+                                             progress.Options (Import::DefaultThreads ()));
         }
         if (status == Import::ImportStatus::Cancelled)
             return Fail (130, HostSim::Shown (projectPath) + ": import stopped (Ctrl-C)");

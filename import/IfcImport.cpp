@@ -13,10 +13,6 @@
 #include "MemoryWatch.h"
 #include "StepPart.h"
 #include "StepScan.h"
-#include "hostsim/ProjectFile.h"
-#include "hostsim/ProjectFileWrite.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,11 +39,8 @@ namespace Import {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-constexpr size_t MaxText = 255;
-constexpr UInt32 StairVariation =
-    0x53595354;   // 'SYST', the census's stair   // bytes of a part's name or unique-ID text in the host's records
+constexpr size_t MaxText = 255;                // bytes of a name or unique-ID text in the host's records
+constexpr int32_t MaxElementIndex = 1000000;   // elements per kind a host project holds
 
 struct Levels {
     std::vector<int32_t> detailed;
@@ -55,44 +48,6 @@ struct Levels {
     std::string failure;
     std::vector<int32_t> uncut;   // openings not cut from the detailed bodies
 };
-
-// The model's own project file text with the import's notes added where they belong: "ifcImport"
-// after "version", and each story's, part's and element's extra members (its IFC origin, its
-// layer's name), matched by index, unique ID, and kind and index. The saver keeps them as members
-// it does not read.
-std::string TextWithNotes (const HostSim::Project& project, const Json& notes)
-{
-    std::string text;
-    HostSim::WriteProjectText (project, [&] (std::string_view piece) {
-        text.append (piece);
-        return true;
-    });
-    Json model = Json::parse (text);
-    auto addExtras = [] (Json& list, const Json& extras, auto key) {
-        std::map<std::string, Json*> byKey;
-        for (Json& item : list)
-            byKey[key (item)] = &item;
-        for (const Json& extra : extras) {
-            const auto at = byKey.find (key (extra));
-            if (at == byKey.end ())
-                continue;
-            for (const auto& member : extra.items ())
-                if (!at->second->contains (member.key ()))
-                    (*at->second)[member.key ()] = member.value ();
-        }
-    };
-    addExtras (model["stories"], notes["stories"], [] (const Json& j) { return j["index"].dump (); });
-    addExtras (model["libParts"], notes["libParts"], [] (const Json& j) { return j["guid"].dump (); });
-    addExtras (model["elements"], notes["elements"],
-               [] (const Json& j) { return j["type"].dump () + " " + j["index"].dump (); });
-    Json out = Json::object ();
-    out["version"] = model["version"];
-    out["ifcImport"] = notes["ifcImport"];
-    for (const auto& member : model.items ())
-        if (!out.contains (member.key ()))
-            out[member.key ()] = member.value ();
-    return out.dump (2, ' ', false, Json::error_handler_t::replace) + "\n";
-}
 
 std::string BaseName (const std::string& path)
 {
@@ -487,8 +442,8 @@ bool IsIfcFile (const std::string& path)
     return LooksLikeStep (std::string (head, static_cast<size_t> (in.gcount ())));
 }
 
-ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
-                            std::string* error, const ImportOptions& options)
+ImportStatus ImportIfcFile (const std::string& path, ImportedModel* model, ImportReport* report, std::string* error,
+                            const ImportOptions& options)
 {
     // Read straight into the one string the import keeps (a stream's buffer would hold it twice).
     auto unreadable = [&] (const char* why) {
@@ -531,13 +486,13 @@ ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, 
         }
     }
     ::close (fd);
-    return ImportIfcText (path, std::move (text), project, report, error, options);
+    return ImportIfcText (path, std::move (text), model, report, error, options);
 }
 
 namespace {
 
-ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim::Project* project,
-                              ImportReport* report, std::string* error, const ImportOptions& options)
+ImportStatus ImportUnwatched (const std::string& name, std::string text, ImportedModel* imported, ImportReport* report,
+                              std::string* error, const ImportOptions& options)
 {
     if (options.progress)
         options.progress (0, 0);   // reading the file
@@ -635,40 +590,33 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
     result.firstUnread = unreadText;
     result.products = model->products.size ();
 
-    HostSim::Project p;
-    Json doc = Json::object ();
-    doc["version"] = 1;
-    doc["ifcImport"] = Json{{"file", BaseName (name)}, {"schema", index.schema}};
-    if (!model->projectName.empty ())
-        doc["ifcImport"]["project"] = model->projectName;
-    p.ifcImported = true;
-    p.importedName = model->projectName.empty () ? WithoutExtension (BaseName (name)) : HostText (model->projectName);
+    ImportedModel m;
+    m.file = BaseName (name);
+    m.schema = index.schema;
+    m.projectName = model->projectName;
+    m.name = model->projectName.empty () ? WithoutExtension (BaseName (name)) : HostText (model->projectName);
 
     // Stories: by elevation; those below zero get negative indexes. None in the file: one story.
-    std::map<int32_t, Int16> storyOf;
+    std::map<int32_t, int16_t> storyOf;
     {
         const auto& storeys = model->storeys;
         const int below = static_cast<int> (
             std::count_if (storeys.begin (), storeys.end (), [] (const IfcStorey& s) { return s.elevation < -0.001; }));
-        Json stories = Json::array ();
         for (size_t i = 0; i < storeys.size () && i < 30000; ++i) {
-            HostSim::Story story;
-            story.index = static_cast<Int16> (static_cast<int> (i) - below);
+            ImportedStory story;
+            story.index = static_cast<int16_t> (static_cast<int> (i) - below);
             story.name = HostText (storeys[i].name);
             story.level = storeys[i].elevation;
-            p.stories.push_back (story);
+            story.ifcId = storeys[i].id;
+            story.globalId = storeys[i].globalId;
             storyOf[storeys[i].id] = story.index;
-            stories.push_back (
-                Json{{"index", story.index}, {"ifc", Json{{"id", storeys[i].id}, {"globalId", storeys[i].globalId}}}});
+            m.stories.push_back (std::move (story));
         }
-        if (p.stories.empty ()) {
-            p.stories.push_back (HostSim::Story{0, "(no storey in the file)", 0.0});
-            stories.push_back (Json{{"index", 0}});
-        }
-        doc["stories"] = std::move (stories);
-        p.currentStory = 0;
-        if (std::none_of (p.stories.begin (), p.stories.end (), [] (const HostSim::Story& s) { return s.index == 0; }))
-            p.currentStory = p.stories.back ().index;
+        if (m.stories.empty ())
+            m.stories.push_back (ImportedStory{0, "(no storey in the file)", 0.0, 0, ""});
+        m.currentStory = 0;
+        if (std::none_of (m.stories.begin (), m.stories.end (), [] (const ImportedStory& s) { return s.index == 0; }))
+            m.currentStory = m.stories.back ().index;
     }
 
     // Elements: each counted product's bodies gathered into the element it counts in.
@@ -716,7 +664,7 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
     for (auto& [id, g] : elements) {
         if (g.root == nullptr)
             continue;
-        const Int32 kind = static_cast<Int32> (g.root->kind);
+        const int32_t kind = static_cast<int32_t> (g.root->kind);
         if (kind < 4 || kind > 7)
             continue;
         placements.push_back (
@@ -726,8 +674,7 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
         if (std::none_of (seen.begin (), seen.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }))
             seen.push_back (v);
     }
-    std::map<PartKey, std::map<PartVariant, Int32>> partIndex;
-    Json parts = Json::array ();
+    std::map<PartKey, std::map<PartVariant, int32_t>> partIndex;
     std::set<std::string> usedGuids;
     for (const Placement& placement : placements) {
         const int32_t id = placement.id;
@@ -744,20 +691,23 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
                 std::find_if (all.begin (), all.end (), [&] (const PartVariant& s) { return !(s < v) && !(v < s); }) -
                 all.begin ()) +
             1;
-        std::string guid, partName, source;
-        Json ifc = Json::object ();
+        std::string guid, partName;
+        ImportedPart part;
         if (key.source == "type") {
             guid = r.typeGlobalId.empty () ? "#" + std::to_string (r.type) : r.typeGlobalId;
             partName = r.typeName.empty () ? r.typeClass + " #" + std::to_string (r.type) : r.typeName;
-            ifc = Json{{"id", r.type}, {"class", r.typeClass}};
+            part.ifcId = r.type;
+            part.ifcClass = r.typeClass;
         } else if (key.source == "map") {
             guid = "IfcRepresentationMap #" + std::to_string (r.mapSource);
             partName = (r.name.empty () ? r.ifcClass : r.name) + " (shared body #" + std::to_string (r.mapSource) + ")";
-            ifc = Json{{"id", r.mapSource}, {"class", "IfcRepresentationMap"}};
+            part.ifcId = r.mapSource;
+            part.ifcClass = "IfcRepresentationMap";
         } else {
             guid = r.globalId.empty () ? "#" + std::to_string (id) : r.globalId;
             partName = r.name.empty () ? r.ifcClass + " #" + std::to_string (id) : r.name;
-            ifc = Json{{"id", id}, {"class", r.ifcClass}};
+            part.ifcId = id;
+            part.ifcClass = r.ifcClass;
         }
         if (all.size () > 1) {
             // Variants of one type, told apart at the start of the name (narrow columns cut the end).
@@ -767,43 +717,32 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
         }
         // Unique-ID texts are unique in a project; files copied together repeat GlobalIds.
         if (usedGuids.count (HostText (guid)) != 0)
-            guid += " #" + std::to_string (ifc["id"].get<int32_t> ());
-        HostSim::LibPart part;
+            guid += " #" + std::to_string (part.ifcId);
         part.guid = HostText (guid);
         usedGuids.insert (part.guid);
         part.name = HostText (partName.empty () ? KindWord (g.root->kind) : partName);
-        HostSim::ParamDef detail;
-        detail.name = DetailParam;
-        detail.text = Detailed;
-        detail.valueList = {Detailed, Simple, Block};
-        part.EditParams ().push_back (detail);
-        part.SetDetailParam (DetailParam);
-        part.EditBodies () = v.detailed;
-        part.EditBodiesByValue ()[Detailed] = v.detailed;
-        part.EditBodiesByValue ()[Simple] = v.simple.empty () ? v.detailed : v.simple;
-        part.EditBodiesByValue ()[Block] = Sum (v.detailed) > 6 ? std::vector<Int32>{6} : v.detailed;
-        const Int32 at = p.AddLibPart (part).index;
-        known[v] = at;
-        parts.push_back (Json{{"guid", part.guid}, {"ifc", ifc}});
+        part.detailed = v.detailed;
+        part.simple = v.simple.empty () ? v.detailed : v.simple;
+        part.block = Sum (v.detailed) > 6 ? std::vector<int32_t>{6} : v.detailed;
+        m.parts.push_back (std::move (part));
+        known[v] = static_cast<int32_t> (m.parts.size ());
     }
-    doc["libParts"] = std::move (parts);
 
     // Elements by kind, each in entity order.
-    std::map<Int32, std::vector<std::pair<int32_t, Gathered*>>> byKind;
+    std::map<int32_t, std::vector<std::pair<int32_t, Gathered*>>> byKind;
     for (auto& [id, g] : elements)
         if (g.root != nullptr)
-            byKind[static_cast<Int32> (g.root->kind)].push_back ({id, &g});
-    Json elementsJson = Json::array ();
+            byKind[static_cast<int32_t> (g.root->kind)].push_back ({id, &g});
     for (auto& [kind, list] : byKind) {
-        Int32 n = 0;
+        int32_t n = 0;
         for (auto& [id, g] : list) {
-            if (n >= HostSim::MaxElementIndex)
+            if (n >= MaxElementIndex)
                 break;
             const ProductInfo& r = *g->root;
-            HostSim::Element e;
-            e.type = static_cast<API_ElemTypeID> (kind);
+            ImportedElement e;
+            e.kind = kind;
             e.index = ++n;
-            e.variation = r.stair ? StairVariation : 0;
+            e.stair = r.stair;
             const auto story = storyOf.find (r.storey);
             if (story != storyOf.end ())
                 e.story = story->second;
@@ -811,65 +750,51 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, HostSim
                 e.story = 0;
                 ++result.withoutStorey;
             }
-            if (std::none_of (p.stories.begin (), p.stories.end (),
-                              [&] (const HostSim::Story& s) { return s.index == e.story; }))
-                e.story = p.stories.front ().index;
+            if (std::none_of (m.stories.begin (), m.stories.end (),
+                              [&] (const ImportedStory& s) { return s.index == e.story; }))
+                e.story = m.stories.front ().index;
             e.shownLayer = r.layerShown;
             if (kind >= 4 && kind <= 7) {
                 const PartKey key = PartKeyOf (r, PartVariant{g->detailed, g->simple});
-                e.libInd = partIndex[key][PartVariant{g->detailed, g->simple}];
+                e.part = partIndex[key][PartVariant{g->detailed, g->simple}];
                 e.has3D = !g->detailed.empty ();
             } else {
                 e.bodies = g->detailed;
                 e.has3D = !g->detailed.empty ();
             }
-            p.AddElement (e);
-            Json ifc = Json{{"id", id}, {"class", r.ifcClass}, {"globalId", r.globalId}};
-            if (!r.name.empty ())
-                ifc["name"] = r.name;
-            if (!g->parts.empty ()) {
-                std::sort (g->parts.begin (), g->parts.end ());
-                ifc["parts"] = g->parts;
-            }
-            Json entry = Json{{"type", kind}, {"index", e.index}, {"ifc", ifc}};
-            if (!r.layer.empty ())
-                entry["layer"] = r.layer;
-            elementsJson.push_back (std::move (entry));
+            e.ifcId = id;
+            e.ifcClass = r.ifcClass;
+            e.globalId = r.globalId;
+            e.name = r.name;
+            e.parts = g->parts;
+            std::sort (e.parts.begin (), e.parts.end ());
+            e.layer = r.layer;
+            m.elements.push_back (std::move (e));
             ++result.elements;
         }
     }
-    doc["elements"] = std::move (elementsJson);
-    if (!result.withoutGeometry.empty ()) {
-        Json missing = Json::array ();
-        for (const MissingGeometry& m : result.withoutGeometry)
-            missing.push_back ("#" + std::to_string (m.id) + " " + m.ifcClass);
-        doc["ifcImport"]["withoutGeometry"] = std::move (missing);
-    }
-    if (!result.uncutOpenings.empty ()) {
-        Json uncut = Json::array ();
-        for (const UncutOpening& u : result.uncutOpenings)
-            uncut.push_back ("#" + std::to_string (u.opening) + " in #" + std::to_string (u.element) + " " +
-                             u.elementClass);
-        doc["ifcImport"]["uncutOpenings"] = std::move (uncut);
-    }
-    p.fileText.assign (TextWithNotes (p, doc));
-    *project = std::move (p);
+    for (const MissingGeometry& missing : result.withoutGeometry)
+        m.withoutGeometry.push_back ("#" + std::to_string (missing.id) + " " + missing.ifcClass);
+    for (const UncutOpening& u : result.uncutOpenings)
+        m.uncutOpenings.push_back ("#" + std::to_string (u.opening) + " in #" + std::to_string (u.element) + " " +
+                                   u.elementClass);
+    *imported = std::move (m);
     *report = std::move (result);
     return ImportStatus::Done;
 }
 
 }   // namespace
 
-// The import into a project of its own, given to the caller only when it is whole: an allocation
+// The import into a model of its own, given to the caller only when it is whole: an allocation
 // that failed anywhere, even where the library caught it, fails the import (MemoryWatch.h).
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+ImportStatus ImportIfcText (const std::string& name, std::string text, ImportedModel* model, ImportReport* report,
                             std::string* error, const ImportOptions& options)
 {
     const std::string outOfMemory =
         name + ": out of memory: an allocation failed while importing (the IFC library may have gone on without a "
                "part of the file); nothing was imported";
     MemoryWatch watch;
-    HostSim::Project imported;
+    ImportedModel imported;
     ImportReport result;
     ImportStatus status;
     try {
@@ -883,7 +808,7 @@ ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::
         return ImportStatus::BadInput;
     }
     if (status == ImportStatus::Done) {
-        *project = std::move (imported);
+        *model = std::move (imported);
         *report = std::move (result);
     }
     return status;

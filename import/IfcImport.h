@@ -1,18 +1,16 @@
-// Import::ImportIfc: an IFC file (IFC2X3 or IFC4) turned into the stand-in host's project model,
-// by the mapping of docs/ifc-import.md: stories from the storeys, elements of the host's kinds with
-// the polygons of their bodies, and library parts (type objects) with three detail levels.
-//
-// The Project it fills holds, as its file text, the members the host does not read (where each
-// element, part and story came from in the IFC file, layer names, the products without geometry),
-// so saving it (SaveProject) writes a project file that keeps them. The same file gives the same
-// project, byte for byte, whatever the number of threads.
+// Import::ImportIfc: an IFC file (IFC2X3 or IFC4) turned into a plain imported model
+// (ImportedModel.h), by the mapping of docs/ifc-import.md: stories from the storeys, elements of
+// the host's kinds with the polygons of their bodies, and library parts (type objects) with three
+// detail levels, each with where it came from in the file. The same file gives the same model,
+// whatever the number of threads. A host turns the model into its project
+// (hostsim/ImportedProject.h).
 //
 // Failures: BadInput with a one-line message naming the file, and inside the file the entity
-// (#id, class, line) and what is wrong; the Project is then left as it was. A product whose
+// (#id, class, line) and what is wrong; the model is then left as it was. A product whose
 // geometry fails is not a failure: it has no 3D body and is listed in the report.
 #pragma once
 
-#include "hostsim/Project.h"
+#include "ImportedModel.h"
 
 #include <atomic>
 #include <cstddef>
@@ -22,11 +20,6 @@
 
 namespace Import {
 
-// The detail parameter every imported part gets (resources/Tessera.txt's first line).
-constexpr const char* DetailParam = "LevelOfDetail";
-constexpr const char* Detailed = "Detailed";
-constexpr const char* Simple = "Simple";
-constexpr const char* Block = "Block";
 constexpr int DetailedVerticesPerCircle = 14;   // the library's normal tessellation
 constexpr int SimpleVerticesPerCircle = 6;
 constexpr double DefaultProductSeconds = 60;
@@ -79,10 +72,10 @@ struct ImportReport {
 enum class ImportStatus { Done, BadInput, Cancelled };
 
 // Reads `path`; `name` in messages is the path as given.
-ImportStatus ImportIfcFile (const std::string& path, HostSim::Project* project, ImportReport* report,
-                            std::string* error, const ImportOptions& options = {});
+ImportStatus ImportIfcFile (const std::string& path, ImportedModel* model, ImportReport* report, std::string* error,
+                            const ImportOptions& options = {});
 // The same from text in memory; `name` stands for the file in messages and in the project.
-ImportStatus ImportIfcText (const std::string& name, std::string text, HostSim::Project* project, ImportReport* report,
+ImportStatus ImportIfcText (const std::string& name, std::string text, ImportedModel* model, ImportReport* report,
                             std::string* error, const ImportOptions& options = {});
 
 // The machine's processors (1 to 64): the programs' number of threads unless told otherwise.

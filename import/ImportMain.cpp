@@ -5,6 +5,7 @@
 // (nothing written).
 #include "IfcImport.h"
 #include "ImportProgress.h"
+#include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/Quote.h"
 #include "hostsim/SaveTarget.h"
@@ -55,7 +56,7 @@ int main (int argc, char** argv)
         Import::ImportOptions options = progress.Options (threads);
         options.keepMeshes = keepMeshes;
         options.productSeconds = productSeconds;
-        status = Import::ImportIfcFile (in, &project, &report, &error, options);
+        status = HostSim::ImportIfcFile (in, &project, &report, &error, options);
     }
     if (status == Import::ImportStatus::Cancelled) {
         std::cerr << "tessera-import: " << HostSim::Shown (in) << ": stopped (Ctrl-C); nothing written\n";

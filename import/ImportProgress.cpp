@@ -6,7 +6,7 @@
 // writes nothing before it returns, and the alarm is off once it has.
 #include "ImportProgress.h"
 
-#include "hostsim/Quote.h"
+#include "text/Quote.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,7 +47,7 @@ constexpr size_t BarWidth = 30;
 ImportProgress::ImportProgress (const std::string& what) : label (what), terminal (isatty (STDERR_FILENO) == 1)
 {
     interrupted = false;
-    const std::string message = std::string ("\n") + program_invocation_short_name + ": " + HostSim::Shown (what) +
+    const std::string message = std::string ("\n") + program_invocation_short_name + ": " + Text::Shown (what) +
                                 ": stopped (Ctrl-C) while the IFC library read or converted a product, which it cannot "
                                 "leave early; nothing written\n";
     stuckSize = std::min (message.size (), sizeof stuck);

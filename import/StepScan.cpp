@@ -1,7 +1,7 @@
 // The STEP text check: one pass over the bytes, a token at a time (StepScan.h gives the grammar).
 #include "StepScan.h"
 
-#include "hostsim/Quote.h"
+#include "text/Quote.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +18,7 @@ namespace {
 // A name from the file as a message shows it: on one line, at most 40 bytes (Quote.h).
 std::string Shown (const std::string& name)
 {
-    return HostSim::Shown (name, 40);
+    return Text::Shown (name, 40);
 }
 
 // ASCII classes, whatever the program's locale (STEP names and numbers are ASCII).

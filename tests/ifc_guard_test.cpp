@@ -4,6 +4,8 @@
 // once; what is within the limits converts as before; what the library's reader could not read
 // reaches the user, and an import during which memory ran out fails whole. The files are
 // hand-written in tests/data/ifc/ and seed the ifc_import fuzz target.
+#include "hostsim/ImportIfc.h"
+#include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +35,9 @@ Result Import1 (const std::string& file)
 {
     Result r;
     HostSim::Project project;
-    r.status = Import::ImportIfcFile (Data + file, &project, &r.report, &r.error);
+    r.status = HostSim::ImportIfcFile (Data + file, &project, &r.report, &r.error);
     if (r.status == Import::ImportStatus::Done)
-        r.doc = nlohmann::json::parse (project.fileText.view ());
+        r.doc = nlohmann::json::parse (HostSim::ProjectFileText (project));
     return r;
 }
 
@@ -129,7 +131,7 @@ TEST (IfcGuard, WhatTheLibrarysReaderCouldNotReadCostsTheProductsUsingItTheirBod
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcText ("w.ifc", text, &project, &report, &error), Import::ImportStatus::Done) << error;
+    ASSERT_EQ (HostSim::ImportIfcText ("w.ifc", text, &project, &report, &error), Import::ImportStatus::Done) << error;
     ASSERT_EQ (report.withoutGeometry.size (), 1u);
     EXPECT_EQ (report.withoutGeometry[0].id, 20);
     EXPECT_EQ (report.withoutGeometry[0].reason,
@@ -161,7 +163,7 @@ TEST (IfcGuard, AnAllocationThatFailedAnywhereFailsTheImportWhole)
         } catch (const std::bad_alloc&) {
         }
     };
-    EXPECT_EQ (Import::ImportIfcFile (Data + "wall-window.ifc", &project, &report, &error, options),
+    EXPECT_EQ (HostSim::ImportIfcFile (Data + "wall-window.ifc", &project, &report, &error, options),
                Import::ImportStatus::BadInput);
     EXPECT_TRUE (failed);
     EXPECT_EQ (error, Data + "wall-window.ifc: out of memory: an allocation failed while importing (the IFC library "
@@ -201,7 +203,7 @@ TEST (IfcGuard, AnImportThatRunsOutOfMemoryFailsWithTheReason)
         Import::ImportReport report;
         std::string error;
         const Import::ImportStatus status =
-            Import::ImportIfcText ("big.ifc", std::move (text), &project, &report, &error);
+            HostSim::ImportIfcText ("big.ifc", std::move (text), &project, &report, &error);
         const std::string answer = std::to_string (static_cast<int> (status)) + " " + error;
         (void)!write (pipes[1], answer.data (), answer.size ());
         _exit (0);
@@ -275,7 +277,7 @@ TEST (IfcGuard, AProductPastTheTimeLimitIsStoppedInsideItsConversionAndNamed)
     options.productSeconds = 0.05;   // the face set takes seconds
     Result r;
     HostSim::Project project;
-    r.status = Import::ImportIfcText ("big.ifc", FaceSetFile (300), &project, &r.report, &r.error, options);
+    r.status = HostSim::ImportIfcText ("big.ifc", FaceSetFile (300), &project, &r.report, &r.error, options);
     ASSERT_EQ (r.status, Import::ImportStatus::Done) << r.error;
     ASSERT_EQ (r.report.withoutGeometry.size (), 1u);
     EXPECT_EQ (r.report.withoutGeometry.front ().id, 24);

@@ -2,6 +2,7 @@
 // by file, entity and line, repeatable output, the host program's open and save of an IFC file,
 // and real buildings from ../shared/ifc/ checked against what the file's text says by itself
 // (entity classes, aggregation, storeys, type relations), never against the library's triangles.
+#include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
 
@@ -78,9 +79,9 @@ Imported ImportOk (const std::string& path, int threads = 1)
     std::string error;
     Import::ImportOptions options;
     options.threads = threads;
-    const Import::ImportStatus status = Import::ImportIfcFile (path, &out.project, &out.report, &error, options);
+    const Import::ImportStatus status = HostSim::ImportIfcFile (path, &out.project, &out.report, &error, options);
     EXPECT_EQ (status, Import::ImportStatus::Done) << error;
-    out.doc = Json::parse (out.project.fileText.view ());
+    out.doc = Json::parse (HostSim::ProjectFileText (out.project));
     return out;
 }
 
@@ -249,7 +250,7 @@ TEST (IfcImport, APrismOfManySidesCountsItsSidesAndEnds)
         prism.replace (prism.find (circle), circle.size (), profile + "));\n" + points);
         Imported m;
         std::string error;
-        ASSERT_EQ (Import::ImportIfcText ("prism.ifc", prism, &m.project, &m.report, &error),
+        ASSERT_EQ (HostSim::ImportIfcText ("prism.ifc", prism, &m.project, &m.report, &error),
                    Import::ImportStatus::Done)
             << error;
         EXPECT_EQ (PartBodies (m.project.libParts.at (1), "Detailed"), (std::vector<Int32>{sides + 2})) << sides;
@@ -274,7 +275,7 @@ TEST (IfcImport, EntitiesTheLibraryDoesNotReadAreNamed)
     text.insert (text.find ("#90="), "#91=IFCNOSUCHTHING(1.,$);\n");
     Imported m;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcText ("w.ifc", text, &m.project, &m.report, &error), Import::ImportStatus::Done)
+    ASSERT_EQ (HostSim::ImportIfcText ("w.ifc", text, &m.project, &m.report, &error), Import::ImportStatus::Done)
         << error;
     EXPECT_EQ (m.report.Warnings (),
                std::vector<std::string>{"1 entity the IFC library does not read, first: line 78, #91 IFCNOSUCHTHING"});
@@ -330,7 +331,7 @@ TEST (IfcImport, BadInputNamesFileEntityLineAndWhatIsWrong)
         project.path = "untouched";
         Import::ImportReport report;
         std::string error;
-        EXPECT_EQ (Import::ImportIfcText ("w.ifc", c.text, &project, &report, &error), Import::ImportStatus::BadInput)
+        EXPECT_EQ (HostSim::ImportIfcText ("w.ifc", c.text, &project, &report, &error), Import::ImportStatus::BadInput)
             << c.message;
         EXPECT_EQ (error, "w.ifc: " + c.message);
         EXPECT_EQ (project.path, "untouched");
@@ -348,7 +349,7 @@ TEST (IfcImport, FileThatCannotBeReadIsNamedWithItsReason)
         project.path = "untouched";
         Import::ImportReport report;
         std::string error;
-        EXPECT_EQ (Import::ImportIfcFile (path, &project, &report, &error), Import::ImportStatus::BadInput) << path;
+        EXPECT_EQ (HostSim::ImportIfcFile (path, &project, &report, &error), Import::ImportStatus::BadInput) << path;
         EXPECT_EQ (error, path + ": cannot be read: " + why);
         EXPECT_EQ (project.path, "untouched");
     }
@@ -419,10 +420,10 @@ TEST (IfcImport, APartCountedAsAPlacementOnlyThroughItsAggregateHasItsCoarseBodi
     memberText.replace (memberText.find (",.HANDRAIL.);"), 13, ",.MEMBER.);");
     Imported member, railing;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcText ("stair.ifc", memberText, &member.project, &member.report, &error),
+    ASSERT_EQ (HostSim::ImportIfcText ("stair.ifc", memberText, &member.project, &member.report, &error),
                Import::ImportStatus::Done)
         << error;
-    ASSERT_EQ (Import::ImportIfcText ("stair.ifc", railingText, &railing.project, &railing.report, &error),
+    ASSERT_EQ (HostSim::ImportIfcText ("stair.ifc", railingText, &railing.project, &railing.report, &error),
                Import::ImportStatus::Done)
         << error;
     auto stairPart = [] (const Imported& m) {
@@ -440,7 +441,7 @@ TEST (IfcImport, FarApartIdsAreReadLikeCloseOnes)
     text.replace (text.find ("#90="), 4, "#2000000000=");
     Imported far;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcText ("wall-window.ifc", text, &far.project, &far.report, &error),
+    ASSERT_EQ (HostSim::ImportIfcText ("wall-window.ifc", text, &far.project, &far.report, &error),
                Import::ImportStatus::Done)
         << error;
     EXPECT_EQ (Saved (far.project), Saved (ImportOk (Data + "wall-window.ifc").project));
@@ -459,7 +460,7 @@ TEST (IfcImport, ProductsConvertedInPartsOfTheFileOrSharingABodyGiveWhatTheyGive
             std::string error;
             Import::ImportOptions options;
             options.threads = threads;
-            ASSERT_EQ (Import::ImportIfcText ("copies.ifc", text, &m.project, &m.report, &error, options),
+            ASSERT_EQ (HostSim::ImportIfcText ("copies.ifc", text, &m.project, &m.report, &error, options),
                        Import::ImportStatus::Done)
                 << error;
             ASSERT_EQ (m.Count (1), 70u);
@@ -479,8 +480,8 @@ TEST (IfcImport, WallsWrittenAlikeWithAnOpeningNotCutEachNameTheirOwn)
     // themselves and each wall is named with its opening (#40 in #20, and so on in each copy).
     std::string error;
     Imported m;
-    ASSERT_EQ (Import::ImportIfcText ("copies.ifc", Copies (ReadText (Data + "wall-uncut-opening.ifc"), 3), &m.project,
-                                      &m.report, &error),
+    ASSERT_EQ (HostSim::ImportIfcText ("copies.ifc", Copies (ReadText (Data + "wall-uncut-opening.ifc"), 3), &m.project,
+                                       &m.report, &error),
                Import::ImportStatus::Done)
         << error;
     ASSERT_EQ (m.Count (1), 3u);
@@ -751,7 +752,7 @@ TEST (IfcImportRealBuildings, RoadIfc4x3IsRefusedNamingItsSchema)
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
-    EXPECT_EQ (Import::ImportIfcFile (path, &project, &report, &error), Import::ImportStatus::BadInput);
+    EXPECT_EQ (HostSim::ImportIfcFile (path, &project, &report, &error), Import::ImportStatus::BadInput);
     EXPECT_EQ (error, path + ": schema IFC4X3_RC2 is not read; this importer reads IFC2X3 and IFC4");
 }
 

@@ -12,6 +12,7 @@
 #include "export/CensusSnapshot.h"
 #include "export/LevelSavings.h"
 #include "gs/Stopwatch.h"
+#include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
 #include "store/Data.h"
@@ -184,7 +185,7 @@ TEST_F (LevelSavingsTest, AnImportedIfcBuildingsFiguresAreItsBodiesPerValue)
         GTEST_SKIP () << "../shared/ifc/house-ifc4.ifc is not beside the project";
     Import::ImportReport report;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcFile (path, &host.project, &report, &error), Import::ImportStatus::Done) << error;
+    ASSERT_EQ (HostSim::ImportIfcFile (path, &host.project, &report, &error), Import::ImportStatus::Done) << error;
     Forget ();
     const CensusSnapshot snapshot = CountAndMeasure ();
     ExpectFiguresFromTheProjectsBodies (snapshot, 2);

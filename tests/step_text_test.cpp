@@ -1,6 +1,7 @@
 // IFC text: STEP strings decoded into UTF-8 as ISO 10303-21 writes them (directive by directive,
 // and names imported from a hand-written file), and files the IFC library's reader would read
 // nothing or too little of, refused naming the entity and why, or read (a lower-case schema).
+#include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
 #include "import/StepText.h"
@@ -78,9 +79,9 @@ TEST (StepText, NamesOfStoreysProductsTypesAndLayersAreImportedDecoded)
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcFile (Data + "names.ifc", &project, &report, &error), Import::ImportStatus::Done)
+    ASSERT_EQ (HostSim::ImportIfcFile (Data + "names.ifc", &project, &report, &error), Import::ImportStatus::Done)
         << error;
-    const Json doc = Json::parse (project.fileText.view ());
+    const Json doc = Json::parse (HostSim::ProjectFileText (project));
     EXPECT_EQ (doc["stories"][0]["name"], "Erdgescho\xC3\x9F \xC3\x84");
     EXPECT_EQ (doc["libParts"][0]["name"], "Fen\xC3\xAAtre \xF0\x9F\x9A\x80 \xD1\x80\xD1\x81");
     const Json& wall = doc["elements"][0];
@@ -109,7 +110,7 @@ TEST (StepText, FilesTheLibraryWouldReadTooLittleOfAreRefusedNamingTheEntityAndW
         HostSim::Project project;
         Import::ImportReport report;
         std::string error;
-        EXPECT_EQ (Import::ImportIfcFile (Data + c.file, &project, &report, &error), Import::ImportStatus::BadInput);
+        EXPECT_EQ (HostSim::ImportIfcFile (Data + c.file, &project, &report, &error), Import::ImportStatus::BadInput);
         EXPECT_EQ (error, Data + c.file + ": line 28, #20 IFCWALL: " + c.message);
     }
 }
@@ -124,7 +125,7 @@ TEST (StepText, AnEmptyFileIsNamedAsEmpty)
         HostSim::Project project;
         Import::ImportReport report;
         std::string error;
-        EXPECT_EQ (Import::ImportIfcText ("e.ifc", text, &project, &report, &error), Import::ImportStatus::BadInput);
+        EXPECT_EQ (HostSim::ImportIfcText ("e.ifc", text, &project, &report, &error), Import::ImportStatus::BadInput);
         EXPECT_EQ (error, message);
     }
 }
@@ -135,7 +136,7 @@ TEST (StepText, ASchemaNameInLowerCaseIsReadAsInUpperCase)
     HostSim::Project project;
     Import::ImportReport report;
     std::string error;
-    ASSERT_EQ (Import::ImportIfcFile (Data + "lower-case-schema.ifc", &project, &report, &error),
+    ASSERT_EQ (HostSim::ImportIfcFile (Data + "lower-case-schema.ifc", &project, &report, &error),
                Import::ImportStatus::Done)
         << error;
     EXPECT_EQ (report.schema, "IFC4");

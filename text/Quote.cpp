@@ -1,7 +1,7 @@
 // Outside text shown in messages: a UTF-8 decoder that keeps whole printable characters.
 #include "Quote.h"
 
-namespace HostSim {
+namespace Text {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::string WithShownPath (const std::string& message, const std::string& path)
     return Shown (path) + message.substr (path.size ());
 }
 
-}   // namespace HostSim
+}   // namespace Text
