@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Writes a large IFC model made of N copies of a real file's entities: copy k has every entity id
 (and every reference) shifted by k times the file's largest id, so the copies are independent
-models side by side in one file, as a building of N parts would be. Texts are copied untouched.
-Usage: ifc_copies.py IN.ifc N OUT.ifc"""
+models side by side in one file, as a building of N parts would be. Texts are copied untouched,
+but with --distinct, where each copy's unnamed representation contexts are named after the copy,
+so that no body of one copy is written like a body of another (the importer converts bodies
+written alike once).
+Usage: ifc_copies.py [--distinct] IN.ifc N OUT.ifc"""
 import re
 import sys
 
@@ -29,9 +32,13 @@ def shifted(entity, by):
 
 
 def main():
-    if len(sys.argv) != 4:
+    args = sys.argv[1:]
+    distinct = args[:1] == ['--distinct']
+    if distinct:
+        args = args[1:]
+    if len(args) != 3:
         sys.exit(__doc__)
-    source, copies, target = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+    source, copies, target = args[0], int(args[1]), args[2]
     text = open(source, encoding='latin-1').read()
     head, rest = text.split('DATA;', 1)
     data = rest[:rest.rindex('ENDSEC;')]
@@ -41,7 +48,10 @@ def main():
         out.write(head + 'DATA;\n')
         for k in range(copies):
             for e in items:
-                out.write(shifted(e, k * largest) + '\n')
+                e = shifted(e, k * largest)
+                if distinct:
+                    e = re.sub(r'(=\s*IFCGEOMETRICREPRESENTATIONCONTEXT\()\$', r"\1'copy %d'" % k, e)
+                out.write(e + '\n')
         out.write('ENDSEC;\nEND-ISO-10303-21;\n')
 
 
