@@ -3,8 +3,8 @@
 //
 // Exit status: 0 written; 2 bad usage or bad input (nothing written); 130 stopped by Ctrl-C
 // (nothing written).
-#include "IfcImport.h"
-#include "ImportProgress.h"
+#include "import/IfcImport.h"
+#include "import/ImportProgress.h"
 #include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "hostsim/Quote.h"
