@@ -28,3 +28,14 @@ function (tessera_add_test name)
     add_test (NAME ${name} COMMAND ${name})
     set_tests_properties (${name} PROPERTIES ENVIRONMENT "LC_ALL=en_US.UTF-8")
 endfunction ()
+
+# tessera_floor_root (TARGET FOLDER): TARGET's headers are found as "FOLDER/Name.h" through an
+# include root in the build folder that holds only a link to FOLDER, and not through the source
+# tree's root: a library sees the folders of what it links, below it, and no others, so an include
+# of a higher floor fails to compile (docs/architecture.md, "Floors of the programs").
+function (tessera_floor_root target folder)
+    set (root ${CMAKE_BINARY_DIR}/floors/${folder})
+    file (MAKE_DIRECTORY ${root})
+    file (CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    target_include_directories (${target} PUBLIC ${root})
+endfunction ()
