@@ -1,7 +1,8 @@
 // A product's expansion: a walk of the index's references, each entity's count kept once known, so
-// the walk is linear in the entities reached however often they are shared. Iterative: a reference
-// chain may be 2000 deep (StepScan refuses deeper ones).
+// the walk is linear in the entities reached however often they are shared (IndexWalk.h).
 #include "BodyExpansion.h"
+
+#include "IndexWalk.h"
 
 #include <cctype>
 #include <cmath>
@@ -30,22 +31,7 @@ BodyExpansion::BodyExpansion (const std::string& t, const StepIndex& i) : text (
 
 Expansion BodyExpansion::Entity (uint32_t root)
 {
-    // Post-order: an entity is summed once all it refers to is known.
-    std::vector<std::pair<uint32_t, bool>> stack{{root, false}};
-    while (!stack.empty ()) {
-        const auto [at, ready] = stack.back ();
-        stack.pop_back ();
-        if (known[at])
-            continue;
-        const StepEntity& e = index.entities[at];
-        const uint32_t* refs = index.references.data () + e.firstReference;
-        if (!ready) {
-            stack.push_back ({at, true});
-            for (uint32_t r = 0; r < e.referenceCount; ++r)
-                if (!known[refs[r]])
-                    stack.push_back ({refs[r], false});
-            continue;
-        }
+    PostOrder (index, root, known, [&] (uint32_t at, const StepEntity& e, const uint32_t* refs) {
         Expansion sum{1, boolean[e.classIndex], LargestReal (e), at};
         for (uint32_t r = 0; r < e.referenceCount; ++r) {
             const Expansion& of = memo[refs[r]];
@@ -57,8 +43,7 @@ Expansion BodyExpansion::Entity (uint32_t root)
             }
         }
         memo[at] = sum;
-        known[at] = true;
-    }
+    });
     return memo[root];
 }
 

@@ -1,7 +1,9 @@
 // Bodies compared by hash: each entity's own text with its references masked, then the hashes of
 // what it refers to in the order written, kept once known so the walk is linear however much is
-// shared. Iterative: a reference chain may be 2000 deep (StepScan refuses deeper ones).
+// shared (IndexWalk.h).
 #include "BodySignature.h"
+
+#include "IndexWalk.h"
 
 #include <cstring>
 #include <utility>
@@ -90,28 +92,12 @@ BodyKey BodySignature::OwnText (const StepEntity& e) const
 
 BodyKey BodySignature::Entity (uint32_t root)
 {
-    // Post-order: an entity is hashed once all it refers to is known.
-    std::vector<std::pair<uint32_t, bool>> stack{{root, false}};
-    while (!stack.empty ()) {
-        const auto [at, ready] = stack.back ();
-        stack.pop_back ();
-        if (known[at])
-            continue;
-        const StepEntity& e = index.entities[at];
-        const uint32_t* refs = index.references.data () + e.firstReference;
-        if (!ready) {
-            stack.push_back ({at, true});
-            for (uint32_t r = 0; r < e.referenceCount; ++r)
-                if (!known[refs[r]])
-                    stack.push_back ({refs[r], false});
-            continue;
-        }
+    PostOrder (index, root, known, [&] (uint32_t at, const StepEntity& e, const uint32_t* refs) {
         BodyKey k = OwnText (e);
         for (uint32_t r = 0; r < e.referenceCount; ++r)
             Fold (k, memo[refs[r]]);
         memo[at] = Finish (k);
-        known[at] = true;
-    }
+    });
     return memo[root];
 }
 
