@@ -52,6 +52,16 @@ void* AllocateAligned (std::size_t size, std::align_val_t alignment)
     }
 }
 
+// The nothrow forms: null where the others throw.
+template <typename Allocation> void* Nothrow (Allocation allocation) noexcept
+{
+    try {
+        return allocation ();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 }   // namespace
 
 namespace Import {
@@ -99,38 +109,22 @@ void* operator new[] (std::size_t size, std::align_val_t alignment)
 
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try {
-        return Allocate (size);
-    } catch (...) {
-        return nullptr;
-    }
+    return Nothrow ([&] { return Allocate (size); });
 }
 
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try {
-        return Allocate (size);
-    } catch (...) {
-        return nullptr;
-    }
+    return Nothrow ([&] { return Allocate (size); });
 }
 
 void* operator new (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    try {
-        return AllocateAligned (size, alignment);
-    } catch (...) {
-        return nullptr;
-    }
+    return Nothrow ([&] { return AllocateAligned (size, alignment); });
 }
 
 void* operator new[] (std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    try {
-        return AllocateAligned (size, alignment);
-    } catch (...) {
-        return nullptr;
-    }
+    return Nothrow ([&] { return AllocateAligned (size, alignment); });
 }
 
 void operator delete (void* block) noexcept
