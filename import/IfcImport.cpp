@@ -9,29 +9,19 @@
 #include "MemoryWatch.h"
 #include "ModelMapping.h"
 #include "ProductConversion.h"
-#include "StepPart.h"
 #include "StepScan.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <fstream>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <numeric>
-#include <set>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <unordered_map>
 
 namespace Import {
 
@@ -165,8 +155,9 @@ ImportStatus ImportUnwatched (const std::string& name, std::string text, Importe
         model = IfcModel::Read (text, index, walkProblem);
         if (model == nullptr)
             return false;
-        // Freed on a thread of its own, the skeleton's memory would stay with that thread's heap
-        // and not be used by the others: it is given back to the system.
+        // Freed on a thread of its own, the skeleton's memory would stay with that thread's glibc
+        // heap and not be used by the others: it is given back to the system (mimalloc, where a
+        // program links it, gives freed pages back on its own).
         model->skeleton.reset ();
 #ifdef __GLIBC__
         malloc_trim (0);

@@ -2,6 +2,7 @@
 // the export file, misspelt options), outside text shown on one line, and the host program run as
 // a user runs it: refusals before anything is imported, the add-on's own export message, where
 // --save-as wrote, and on a terminal no bell unless asked and no progress line left behind.
+#include "FileText.h"
 #include "hostsim/CommandLine.h"
 #include "hostsim/Quote.h"
 
@@ -17,13 +18,7 @@ namespace {
 
 const std::string Source = TESSERA_SOURCE_DIR;
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf ();
-    return s.str ();
-}
+using TestSupport::ReadText;
 
 TEST (Quote, OutsideTextIsShownOnOneLineAndNeverCutInsideACharacter)
 {

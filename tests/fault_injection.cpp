@@ -11,8 +11,9 @@
 //
 // Usage: fault_injection HOST DATA. Prints the table, `figure fault-cases N`,
 // `figure fault-failures N` and a closing `N passed, N failed`; exits 1 when any case failed.
-#include "ModuleDataCheck.h"
+#include "FileText.h"
 #include "hostsim/ProjectFile.h"
+#include "ModuleDataCheck.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -44,13 +45,7 @@ struct Run {
     std::string out, err;
 };
 
-std::string ReadText (const fs::path& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf ();
-    return text.str ();
-}
+using TestSupport::ReadText;
 
 void WriteText (const fs::path& path, const std::string& text)
 {

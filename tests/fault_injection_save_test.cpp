@@ -3,6 +3,7 @@
 // file was not changed.
 #include "TestHost.h"
 
+#include "FileText.h"
 #include "hostsim/ProjectFile.h"
 
 #include <gtest/gtest.h>
@@ -23,13 +24,7 @@ using HostSim::LoadProject;
 using HostSim::Project;
 using HostSim::SaveProject;
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream file (path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf ();
-    return text.str ();
-}
+using TestSupport::ReadText;
 
 class FailedSaveTest : public ::testing::Test {
 public:

@@ -5,6 +5,7 @@
 // a census export is not opened as a project, nor a project read as an export.
 #include "TestHost.h"
 
+#include "FileText.h"
 #include "hostsim/FileStamp.h"
 #include "hostsim/FolderLock.h"
 #include "hostsim/PartsSummary.h"
@@ -38,13 +39,7 @@ const std::string NestedText = "{ \"version\": 1, \"note\": { \"format\": \"tess
 const std::string LaterMarkerText = "{ \"version\": 1,\n\"format\" : \"tessera-census\" }";
 const std::string EmptyText;
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf ();
-    return text.str ();
-}
+using TestSupport::ReadText;
 
 void WriteText (const std::string& path, const std::string& text)
 {

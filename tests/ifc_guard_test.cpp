@@ -4,6 +4,7 @@
 // once; what is within the limits converts as before; what the library's reader could not read
 // reaches the user, and an import during which memory ran out fails whole. The files are
 // hand-written in tests/data/ifc/ and seed the ifc_import fuzz target.
+#include "FileText.h"
 #include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
@@ -91,13 +92,7 @@ TEST (IfcGuard, SharedBodiesAndFaceSetsWithinTheLimitsConvert)
     }
 }
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf ();
-    return s.str ();
-}
+using TestSupport::ReadText;
 
 // The triangulated cube's file with its face set replaced by a grid of n x n points with heights:
 // 2 (n - 1)^2 triangles in one product.

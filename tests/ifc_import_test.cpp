@@ -2,6 +2,7 @@
 // by file, entity and line, repeatable output, the host program's open and save of an IFC file,
 // and real buildings from ../shared/ifc/ checked against what the file's text says by itself
 // (entity classes, aggregation, storeys, type relations), never against the library's triangles.
+#include "FileText.h"
 #include "hostsim/ImportIfc.h"
 #include "hostsim/ProjectFile.h"
 #include "import/IfcImport.h"
@@ -30,13 +31,7 @@ using Json = nlohmann::json;
 const std::string Data = std::string (TESSERA_SOURCE_DIR) + "/tests/data/ifc/";
 const std::string Shared = std::string (TESSERA_SOURCE_DIR) + "/../shared/ifc/";
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf ();
-    return s.str ();
-}
+using TestSupport::ReadText;
 
 bool Exists (const std::string& path)
 {

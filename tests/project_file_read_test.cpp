@@ -5,8 +5,9 @@
 #include "ProjectDump.h"
 #include "TestHost.h"
 
-#include "ProjectGenerator.h"
+#include "FileText.h"
 #include "hostsim/ProjectFile.h"
+#include "ProjectGenerator.h"
 
 #include <filesystem>
 #include <fstream>
@@ -27,13 +28,7 @@ Project Untouched ()
     return p;
 }
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf ();
-    return text.str ();
-}
+using TestSupport::ReadText;
 
 class ProjectFileReadTest : public ::testing::Test {
 public:

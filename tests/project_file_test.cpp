@@ -4,6 +4,7 @@
 #include "ProjectDump.h"
 #include "TestHost.h"
 
+#include "FileText.h"
 #include "hostsim/ProjectFile.h"
 
 #include <nlohmann/json.hpp>
@@ -37,13 +38,7 @@ std::string DataPath (const std::string& name)
     return TestSupport::SourceDir () + "/tests/data/projects/" + name;
 }
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf ();
-    return text.str ();
-}
+using TestSupport::ReadText;
 
 void WriteText (const std::string& path, const std::string& text)
 {

@@ -2,6 +2,8 @@
 // name or unique ID goes through the palette and the change dialog, the count after it shows the
 // new level, a save keeps it; an ambiguous name, an unknown name, a level the part lacks and a
 // grayed part are refused saying what there is instead; the session-script step does the same.
+#include "FileText.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,13 +15,7 @@ namespace {
 
 const std::string Source = TESSERA_SOURCE_DIR;
 
-std::string ReadText (const std::string& path)
-{
-    std::ifstream in (path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf ();
-    return s.str ();
-}
+using TestSupport::ReadText;
 
 class SetLevel : public ::testing::Test {
 protected:
